@@ -1,0 +1,45 @@
+// DOS file services: open, create, read, write, seek and close, existence
+// tests and removal, all through the file seam and the DOS path rules.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class OpenMode {
+  Read,        // existing file, read only
+  ReadWrite,   // existing file, read and write
+  Create,      // create or truncate, read and write (permission rw for all, less umask)
+  CreateNew,   // create, failing if it exists, read and write
+  Append,      // create if missing, writes go to the end
+};
+
+// Opens a DOS path (binary mode). Returns a descriptor, or -1 with errno set.
+// A directory cannot be opened as a file (EISDIR), as on DOS.
+int openFile(std::string_view dosPath, OpenMode mode);
+
+// One read; EINTR is retried. Returns bytes read, 0 at end, -1 on failure.
+long readFile(int fd, void* buffer, size_t count);
+// Reads until count bytes or the end of the file; -1 on failure.
+long readFull(int fd, void* buffer, size_t count);
+// Writes all bytes unless the system fails; returns the bytes written
+// (fewer than count after a failure, errno set).
+long writeFile(int fd, const void* buffer, size_t count);
+// Seeks; returns the new position or -1.
+int64_t seekFile(int fd, int64_t offset, int whence);
+int syncFile(int fd);
+int closeFile(int fd);
+
+// Existence only, no access mode: true for a file or directory.
+bool fileExists(std::string_view dosPath);
+bool isDirectory(std::string_view dosPath);
+bool removeFile(std::string_view dosPath);
+bool renameFile(std::string_view fromDosPath, std::string_view toDosPath);
+
+// The system's error text for the last failure.
+std::string lastErrorText();
+
+}  // namespace platform

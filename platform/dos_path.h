@@ -1,0 +1,45 @@
+// DOS drives and paths on a Linux host.
+//
+// A DOS path is an optional drive letter and colon, then parts separated by
+// '\' or '/'. Drives map to host directories through DOS_DRIVES
+// ("A=/media/floppy,C=/home/me/dos"); a path that begins with '/' is a host
+// absolute path taken as it is. Existing names are found without regard to
+// case, as on DOS.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Which program is running: the installer's drive defaults differ.
+enum class DriveDefaults { Plain, Installer };
+
+// Reads DOS_DRIVES and sets up the drive map, the current drive and each
+// drive's current directory. Called once at program start; tests call it
+// again after changing the environment or the working directory.
+// Plain: C: is the working directory unless DOS_DRIVES names it.
+// Installer: also A: is the directory holding the running program.
+void initDrives(DriveDefaults defaults = DriveDefaults::Plain);
+
+// Drive letters are numbered A = 0 ... Z = 25.
+std::optional<std::string> driveDirectory(int drive);  // host directory of a mapped drive
+int currentDrive();
+bool setCurrentDrive(int drive);       // false if the drive is not mapped
+int logicalDriveCount();               // position of the highest mapped letter (A = 1)
+bool driveReady(int drive);            // mapped and its directory is there
+
+// The current directory of a drive as a DOS path without drive ("\" or
+// "\SUB\DIR"), and changing it (false if no such directory).
+std::string currentDirectory(int drive);
+bool changeDirectory(std::string_view dosPath);
+
+// Translates a DOS path to a host path. Every part that exists in another
+// case is replaced by the existing name; parts that do not exist stay as
+// written (so a file being created gets the name as written). ".." never
+// climbs above a drive's directory. Returns nullopt for a path on an
+// unmapped drive.
+std::optional<std::string> hostPath(std::string_view dosPath);
+
+}  // namespace platform

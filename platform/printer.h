@@ -1,0 +1,37 @@
+// The printer device "PRN".
+//
+// DOS_PRN names it: "|command" pipes to a command, any other value is a file
+// appended to. Unset: lpr or lp where installed, else PRN.TXT in the working
+// directory. One printout is one job: open at its start, close at its end.
+// Output gets CR LF line ends, keeps form feeds, and is written as UTF-8.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class PrinterStream {
+ public:
+  PrinterStream() = default;
+  ~PrinterStream();
+  PrinterStream(const PrinterStream&) = delete;
+  PrinterStream& operator=(const PrinterStream&) = delete;
+
+  bool open();                        // false with errorText() set
+  bool isOpen() const;
+  bool write(std::string_view text);  // code page 437 text, '\n' line ends
+  bool printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  bool close();                       // false if a write or the spooler failed
+  const std::string& errorText() const { return error_; }
+
+ private:
+  bool writeRaw(std::string_view bytes);
+  std::FILE* stream_ = nullptr;
+  bool isPipe_ = false;
+  bool failed_ = false;
+  std::string error_;
+};
+
+}  // namespace platform
