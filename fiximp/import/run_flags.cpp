@@ -1,0 +1,8 @@
+#include "fiximp/import/run_flags.h"
+
+namespace fiximp {
+
+bool batchMode = false;
+bool printExceptions = false;
+
+}  // namespace fiximp
