@@ -11,7 +11,10 @@ namespace platform {
 char32_t cp437ToUnicode(unsigned char code);
 // A plain ASCII stand-in for terminals without UTF-8 ('+', '-', '|', '>', '<').
 char cp437ToAscii(unsigned char code);
-// Code page 437 text as UTF-8.
+// Code page 437 text as UTF-8, every byte as its glyph (control codes
+// included: a caller that wants line ends kept handles them itself).
 std::string cp437ToUtf8(std::string_view text);
+// Appends one character to a UTF-8 string.
+void appendUtf8(std::string& out, char32_t c);
 
 }  // namespace platform

@@ -1,0 +1,136 @@
+// DOS file services over the file seam.
+#include "platform/dos_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos_path.h"
+#include "platform/file_seam.h"
+
+namespace platform {
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;  // less the umask, as DOS files have no owner
+
+int openFlags(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::Read: return O_RDONLY;
+    case OpenMode::ReadWrite: return O_RDWR;
+    case OpenMode::Create: return O_RDWR | O_CREAT | O_TRUNC;
+    case OpenMode::CreateNew: return O_RDWR | O_CREAT | O_EXCL;
+    case OpenMode::Append: return O_WRONLY | O_CREAT | O_APPEND;
+  }
+  return O_RDONLY;
+}
+
+// Host path of a DOS path; an unmapped drive fails as "no such device".
+bool toHost(std::string_view dosPath, std::string& host) {
+  auto path = hostPath(dosPath);
+  if (!path) {
+    errno = ENODEV;
+    return false;
+  }
+  host = std::move(*path);
+  return true;
+}
+
+bool statPath(std::string_view dosPath, struct stat& info) {
+  std::string host;
+  return toHost(dosPath, host) && ::stat(host.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+int openFile(std::string_view dosPath, OpenMode mode) {
+  std::string host;
+  if (!toHost(dosPath, host)) return -1;
+  int fd = fileSeam().open(host.c_str(), openFlags(mode) | O_CLOEXEC, kNewFileMode);
+  if (fd < 0) return -1;
+  // Linux opens a directory for reading; DOS never treats one as a file.
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    fileSeam().close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return fd;
+}
+
+long readFile(int fd, void* buffer, size_t count) {
+  ssize_t got;
+  do {
+    got = fileSeam().read(fd, buffer, count);
+  } while (got < 0 && errno == EINTR);
+  return static_cast<long>(got);
+}
+
+long readFull(int fd, void* buffer, size_t count) {
+  auto* bytes = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    long got = readFile(fd, bytes + done, count - done);
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<long>(done);
+}
+
+long writeFile(int fd, const void* buffer, size_t count) {
+  const auto* bytes = static_cast<const char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    ssize_t put = fileSeam().write(fd, bytes + done, count - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) break;
+    if (put == 0) {  // no progress and no error: the device is full
+      errno = ENOSPC;
+      break;
+    }
+    done += static_cast<size_t>(put);
+  }
+  return static_cast<long>(done);
+}
+
+int64_t seekFile(int fd, int64_t offset, int whence) {
+  return fileSeam().lseek(fd, static_cast<off_t>(offset), whence);
+}
+
+int syncFile(int fd) {
+  int result;
+  do {
+    result = fileSeam().fsync(fd);
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+// Not retried on EINTR: Linux has released the descriptor either way.
+int closeFile(int fd) { return fileSeam().close(fd); }
+
+bool fileExists(std::string_view dosPath) {
+  struct stat info;
+  return statPath(dosPath, info);
+}
+
+bool isDirectory(std::string_view dosPath) {
+  struct stat info;
+  return statPath(dosPath, info) && S_ISDIR(info.st_mode);
+}
+
+bool removeFile(std::string_view dosPath) {
+  std::string host;
+  return toHost(dosPath, host) && fileSeam().unlink(host.c_str()) == 0;
+}
+
+bool renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
+  std::string from, to;
+  if (!toHost(fromDosPath, from) || !toHost(toDosPath, to)) return false;
+  return fileSeam().rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string lastErrorText() { return std::strerror(errno); }
+
+}  // namespace platform

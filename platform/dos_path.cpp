@@ -1,0 +1,363 @@
+// DOS drives and paths: the drive map, each drive's current directory and
+// the translation of DOS paths to host paths.
+#include "platform/dos_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr int kDriveCount = 26;
+
+using Parts = std::vector<std::string>;
+
+struct Drive {
+  bool mapped = false;
+  std::string directory;  // host directory, absolute, no trailing '/'
+  Parts current;          // current directory below it, names as on disk
+};
+
+struct DriveMap {
+  std::array<Drive, kDriveCount> drives;
+  int current = 2;  // C:
+  bool initialised = false;
+};
+
+DriveMap& driveMap() {
+  static DriveMap map;
+  return map;
+}
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+char foldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (foldAscii(a[i]) != foldAscii(b[i])) return false;
+  }
+  return true;
+}
+
+Parts splitParts(std::string_view text) {
+  Parts parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = start;
+    while (end < text.size() && !isSeparator(text[end])) ++end;
+    if (end > start) parts.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// Applies "." and ".." lexically; ".." stops at the root, as on DOS.
+void appendParts(Parts& path, const Parts& more) {
+  for (const auto& part : more) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!path.empty()) path.pop_back();
+      continue;
+    }
+    path.push_back(part);
+  }
+}
+
+std::string joinHost(const std::string& base, const Parts& parts) {
+  std::string out = base;
+  for (const auto& part : parts) {
+    if (out.empty() || out.back() != '/') out += '/';
+    out += part;
+  }
+  return out.empty() ? "/" : out;
+}
+
+// The name of `part` as it is on disk in `directory`: the exact name if it
+// exists, else the first match without regard to case (in sorted order, so
+// the choice does not depend on the directory's listing order), else nullopt.
+std::optional<std::string> existingName(const std::string& directory, const std::string& part) {
+  struct stat info;
+  if (::lstat(joinHost(directory, {part}).c_str(), &info) == 0) return part;
+  DIR* dir = ::opendir(directory.empty() ? "/" : directory.c_str());
+  if (!dir) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (equalNoCase(name, part) && (!found || name < *found)) found = std::string(name);
+  }
+  ::closedir(dir);
+  return found;
+}
+
+// Replaces each part that exists in another case by its name on disk. Once a
+// part is missing, those below it cannot exist and stay as written.
+void matchCase(const std::string& base, Parts& parts) {
+  std::string directory = base;
+  for (auto& part : parts) {
+    auto name = existingName(directory, part);
+    if (!name) return;
+    part = std::move(*name);
+    directory = joinHost(directory, {part});
+  }
+}
+
+// Lexically normal absolute form of a host directory (relative ones are
+// taken from the working directory).
+std::string normalHostDirectory(std::string_view path, const std::string& cwd) {
+  Parts parts;
+  if (path.empty() || path[0] != '/') parts = splitParts(cwd);
+  Parts more;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) more.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  appendParts(parts, more);
+  return joinHost("", parts);
+}
+
+std::string workingDirectory() {
+  std::array<char, PATH_MAX> buffer{};
+  if (!::getcwd(buffer.data(), buffer.size())) return "/";
+  return buffer.data();
+}
+
+std::string realDirectory(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return path;
+  std::string out = real;
+  std::free(real);
+  return out;
+}
+
+// Parts of `path` below `directory`, if it lies inside (component-wise).
+std::optional<Parts> partsBelow(const std::string& directory, const std::string& path) {
+  Parts top = splitParts(directory), all = splitParts(path);
+  if (top.size() > all.size() || !std::equal(top.begin(), top.end(), all.begin())) {
+    return std::nullopt;
+  }
+  return Parts(all.begin() + static_cast<long>(top.size()), all.end());
+}
+
+// The mapped drive whose directory holds `hostDir` most deeply, with the
+// parts below it; -1 if none.
+int deepestDrive(const std::string& hostDir, Parts& below) {
+  int best = -1;
+  size_t bestDepth = 0;
+  const auto& drives = driveMap().drives;
+  for (int d = 0; d < kDriveCount; ++d) {
+    if (!drives[d].mapped) continue;
+    std::string real = realDirectory(drives[d].directory);
+    auto parts = partsBelow(real, hostDir);
+    size_t depth = splitParts(real).size();
+    if (parts && (best < 0 || depth > bestDepth)) {
+      best = d;
+      bestDepth = depth;
+      below = std::move(*parts);
+    }
+  }
+  return best;
+}
+
+std::string programDirectory() {
+  std::array<char, PATH_MAX> buffer{};
+  ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (length <= 0) return workingDirectory();
+  std::string exe(buffer.data(), static_cast<size_t>(length));
+  size_t slash = exe.rfind('/');
+  return slash == 0 ? "/" : exe.substr(0, slash);
+}
+
+void mapDrive(int drive, std::string directory) {
+  auto& entry = driveMap().drives[drive];
+  entry.mapped = true;
+  entry.directory = std::move(directory);
+  entry.current.clear();
+}
+
+// "A=/media/floppy,C=/home/me/dos"; an entry that is not a letter, '=' and a
+// directory is ignored.
+void readDriveVariable(const std::string& cwd) {
+  const char* value = std::getenv("DOS_DRIVES");
+  if (!value) return;
+  std::string_view text = value;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view entry = text.substr(start, end - start);
+    if (entry.size() > 2 && entry[1] == '=') {
+      char letter = foldAscii(entry[0]);
+      if (letter >= 'A' && letter <= 'Z') {
+        mapDrive(letter - 'A', normalHostDirectory(entry.substr(2), cwd));
+      }
+    }
+    start = end + 1;
+  }
+}
+
+int firstMappedDrive() {
+  const auto& drives = driveMap().drives;
+  for (int d = 0; d < kDriveCount; ++d) {
+    if (drives[d].mapped) return d;
+  }
+  return -1;
+}
+
+bool validDrive(int drive) {
+  return drive >= 0 && drive < kDriveCount && driveMap().drives[drive].mapped;
+}
+
+void ensureInitialised() {
+  if (!driveMap().initialised) initDrives();
+}
+
+struct Resolved {
+  int drive = -1;            // -1: a host absolute path
+  Parts parts;               // below the drive's directory (or below '/')
+};
+
+// Splits off the drive and makes the path absolute within it.
+std::optional<Resolved> resolve(std::string_view dosPath) {
+  ensureInitialised();
+  Resolved out;
+  if (!dosPath.empty() && dosPath[0] == '/') {
+    appendParts(out.parts, splitParts(dosPath));
+    return out;
+  }
+  out.drive = driveMap().current;
+  if (dosPath.size() >= 2 && dosPath[1] == ':') {
+    char letter = foldAscii(dosPath[0]);
+    if (letter < 'A' || letter > 'Z') return std::nullopt;
+    out.drive = letter - 'A';
+    dosPath.remove_prefix(2);
+  }
+  if (!validDrive(out.drive)) return std::nullopt;
+  if (dosPath.empty() || !isSeparator(dosPath[0])) out.parts = driveMap().drives[out.drive].current;
+  appendParts(out.parts, splitParts(dosPath));
+  return out;
+}
+
+std::string baseDirectory(const Resolved& path) {
+  return path.drive < 0 ? std::string("/") : driveMap().drives[path.drive].directory;
+}
+
+bool isHostDirectory(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+void initDrives(DriveDefaults defaults) {
+  auto& map = driveMap();
+  map = DriveMap{};
+  map.initialised = true;
+  std::string cwd = workingDirectory();
+  readDriveVariable(cwd);
+  if (!map.drives[2].mapped) mapDrive(2, cwd);
+  if (defaults == DriveDefaults::Installer && !map.drives[0].mapped) {
+    mapDrive(0, programDirectory());
+  }
+  Parts below;
+  int drive = deepestDrive(cwd, below);
+  if (drive >= 0) {
+    map.current = drive;
+    // The working directory's own names are the ones on disk already.
+    map.drives[drive].current = std::move(below);
+  } else {
+    map.current = map.drives[2].mapped ? 2 : firstMappedDrive();
+  }
+}
+
+std::optional<std::string> driveDirectory(int drive) {
+  ensureInitialised();
+  if (!validDrive(drive)) return std::nullopt;
+  return driveMap().drives[drive].directory;
+}
+
+int currentDrive() {
+  ensureInitialised();
+  return driveMap().current;
+}
+
+bool setCurrentDrive(int drive) {
+  ensureInitialised();
+  if (!validDrive(drive)) return false;
+  driveMap().current = drive;
+  return true;
+}
+
+int logicalDriveCount() {
+  ensureInitialised();
+  const auto& drives = driveMap().drives;
+  for (int d = kDriveCount - 1; d >= 0; --d) {
+    if (drives[d].mapped) return d + 1;
+  }
+  return 0;
+}
+
+bool driveReady(int drive) {
+  ensureInitialised();
+  return validDrive(drive) && isHostDirectory(driveMap().drives[drive].directory);
+}
+
+std::string currentDirectory(int drive) {
+  ensureInitialised();
+  if (!validDrive(drive)) return "";
+  std::string out;
+  for (const auto& part : driveMap().drives[drive].current) out += "\\" + part;
+  return out.empty() ? "\\" : out;
+}
+
+bool changeDirectory(std::string_view dosPath) {
+  auto path = resolve(dosPath);
+  if (!path) {
+    errno = ENODEV;
+    return false;
+  }
+  std::string base = baseDirectory(*path);
+  matchCase(base, path->parts);
+  std::string host = joinHost(base, path->parts);
+  struct stat info;
+  if (::stat(host.c_str(), &info) != 0) return false;
+  if (!S_ISDIR(info.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  if (path->drive < 0) {
+    // A host directory: it becomes current on the drive that holds it.
+    Parts below;
+    path->drive = deepestDrive(realDirectory(host), below);
+    if (path->drive < 0) {
+      errno = ENOENT;
+      return false;
+    }
+    path->parts = std::move(below);
+  }
+  driveMap().drives[path->drive].current = std::move(path->parts);
+  return true;
+}
+
+std::optional<std::string> hostPath(std::string_view dosPath) {
+  if (!dosPath.empty() && dosPath[0] == '/') return std::string(dosPath);
+  auto path = resolve(dosPath);
+  if (!path) return std::nullopt;
+  std::string base = baseDirectory(*path);
+  matchCase(base, path->parts);
+  return joinHost(base, path->parts);
+}
+
+}  // namespace platform
