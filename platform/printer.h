@@ -4,7 +4,12 @@
 // appended to. Unset: lpr or lp where installed, else PRN.TXT in the working
 // directory. One printout is one job: open at its start, close at its end.
 // Output gets CR LF line ends, keeps form feeds, and is written as UTF-8.
+// A command's own output (standard output and error) is kept aside and its
+// first line becomes part of errorText() when the command fails.
 #pragma once
+
+#include <signal.h>
+#include <sys/types.h>
 
 #include <cstdio>
 #include <string>
@@ -28,10 +33,18 @@ class PrinterStream {
 
  private:
   bool writeRaw(std::string_view bytes);
+  bool openFile(const std::string& path);
+  bool openCommand(const std::string& command);
+  bool fail(const char* what, int error);
+  bool finishCommand();
   std::FILE* stream_ = nullptr;
   bool isPipe_ = false;
   bool failed_ = false;
   std::string error_;
+  std::string target_;                // the file or command, for messages
+  pid_t child_ = -1;                  // the command's process
+  std::FILE* childOutput_ = nullptr;  // what the command wrote
+  struct sigaction savedPipeAction_ {};
 };
 
 }  // namespace platform

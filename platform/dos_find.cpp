@@ -1,0 +1,105 @@
+// DOS pattern search over a host directory.
+#include "platform/dos_find.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/dos_path.h"
+
+namespace platform {
+namespace {
+
+char foldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// One part (name or extension) against its pattern part.
+bool partMatch(std::string_view pattern, std::string_view text) {
+  size_t at = 0;
+  for (char p : pattern) {
+    if (p == '*') return true;
+    if (p == '?') {
+      if (at < text.size()) ++at;
+      continue;
+    }
+    if (at >= text.size() || foldAscii(text[at]) != foldAscii(p)) return false;
+    ++at;
+  }
+  return at == text.size();
+}
+
+// Name and extension: split at the last dot (none: empty extension).
+std::pair<std::string_view, std::string_view> splitExtension(std::string_view name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {name, {}};
+  return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+size_t directoryPartLength(std::string_view pattern) {
+  size_t last = pattern.find_last_of("\\/:");
+  return last == std::string_view::npos ? 0 : last + 1;
+}
+
+bool lessNoCase(const FoundFile& a, const FoundFile& b) {
+  auto fold = [](char c) { return static_cast<unsigned char>(foldAscii(c)); };
+  bool less = std::lexicographical_compare(
+      a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+      [&](char x, char y) { return fold(x) < fold(y); });
+  bool greater = std::lexicographical_compare(
+      b.name.begin(), b.name.end(), a.name.begin(), a.name.end(),
+      [&](char x, char y) { return fold(x) < fold(y); });
+  return less || (!greater && a.name < b.name);  // names differing only in case: by bytes
+}
+
+FoundFile entryOf(const std::string& directory, const char* name) {
+  FoundFile found;
+  found.name = name;
+  std::string path = directory + (directory.ends_with('/') ? "" : "/") + name;
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0 || ::lstat(path.c_str(), &info) == 0) {
+    found.isDirectory = S_ISDIR(info.st_mode);
+    found.size = static_cast<int64_t>(info.st_size);
+    found.time = FileTime{static_cast<int64_t>(info.st_mtim.tv_sec),
+                          static_cast<int32_t>(info.st_mtim.tv_nsec)};
+  }
+  return found;
+}
+
+}  // namespace
+
+bool hasWildcards(std::string_view text) {
+  return text.find_first_of("*?") != std::string_view::npos;
+}
+
+bool wildcardMatch(std::string_view pattern, std::string_view name) {
+  auto [patternName, patternExtension] = splitExtension(pattern);
+  auto [baseName, extension] = splitExtension(name);
+  return partMatch(patternName, baseName) && partMatch(patternExtension, extension);
+}
+
+std::vector<FoundFile> findFiles(std::string_view dosPattern) {
+  size_t split = directoryPartLength(dosPattern);
+  std::string_view directoryPart = dosPattern.substr(0, split);
+  std::string_view namePattern = dosPattern.substr(split);
+  // "A:" alone names the drive's current directory, "" the current one.
+  auto directory = hostPath(directoryPart.empty() ? std::string_view(".") : directoryPart);
+  std::vector<FoundFile> found;
+  if (!directory) {
+    errno = ENODEV;
+    return found;
+  }
+  DIR* dir = ::opendir(directory->c_str());
+  if (!dir) return found;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (wildcardMatch(namePattern, name)) found.push_back(entryOf(*directory, entry->d_name));
+  }
+  ::closedir(dir);
+  std::sort(found.begin(), found.end(), lessNoCase);
+  if (found.empty()) errno = ENOENT;
+  return found;
+}
+
+}  // namespace platform
