@@ -1,8 +1,208 @@
 #include "fiximp/import/import_driver.h"
 
-namespace fiximp {
+#include <unistd.h>
 
-// First version: the full driver follows.
-void runImport() {}
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "fiximp/import/break_flag.h"
+#include "fiximp/import/convert_field.h"
+#include "fiximp/import/exception_report.h"
+#include "fiximp/import/fatal_stop.h"
+#include "fiximp/import/field_table.h"
+#include "fiximp/import/run_flags.h"
+#include "fiximp/import/source_reader.h"
+#include "fiximp/import/source_record.h"
+#include "fiximp/screen/screen.h"
+#include "fiximp/spec/abort_on_file_error.h"
+#include "fiximp/spec/import_spec.h"
+#include "fiximp/table/table.h"
+#include "platform/dos_file.h"
+
+namespace fiximp {
+namespace {
+
+constexpr int kProgressEvery = 10;
+
+// Table library codes that mean the table's file failed under it.
+constexpr int kSeekFailed = 9, kHeaderWriteFailed = 12, kBlockSeekFailed = 14,
+              kBlockReadFailed = 18, kBlockWriteFailed = 20;
+
+struct ImportCounts {
+  long recordsImported = 0;
+  long errorsDetected = 0;
+};
+
+char capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+void pause() { waitForKey(""); }
+
+// The table library's name: tableName without a final ".DB" (any case).
+std::string libraryTableName(std::string_view tableName) {
+  if (tableName.size() >= 3) {
+    const std::string_view tail = tableName.substr(tableName.size() - 3);
+    if (tail[0] == '.' && capital(tail[1]) == 'D' && capital(tail[2]) == 'B')
+      tableName.remove_suffix(3);
+  }
+  return std::string(tableName);
+}
+
+TableHandle* createFromFieldTable(const std::string& name, const std::vector<ImportField>& fields) {
+  std::vector<std::string> names, types;
+  for (const ImportField& field : fields) {
+    names.push_back(field.name);
+    types.push_back(field.typeText);
+  }
+  TableHandle* table = createTable(name, names, types, 0);
+  if (table == nullptr) consolePrintf("Cannot create table %s\n", importSpec.tableName.c_str());
+  return table;
+}
+
+TableHandle* appendTo(const std::string& name) {
+  const char* shown = importSpec.tableName.c_str();
+  if (!tableExists(name)) {
+    consolePrintf("Table %s does not exist -- cannot append\n", shown);
+    return nullptr;
+  }
+  TableHandle* table = openTable(name);
+  if (table == nullptr) consolePrintf("Cannot open table %s\n", shown);
+  return table;
+}
+
+// Creates, replaces or opens the table the action names; nullptr after
+// the failure was said.
+TableHandle* obtainTable(const std::vector<ImportField>& fields) {
+  const std::string name = libraryTableName(importSpec.tableName.view());
+  switch (capital(importSpec.action.chars[0])) {
+    case 'A':
+      return appendTo(name);
+    case 'C':
+      // Any file of the table's name counts, also one the library cannot open.
+      if (tableExists(name) || platform::fileExists(name + ".db")) {
+        consolePrintf("Table %s already exists -- cannot create\n", importSpec.tableName.c_str());
+        return nullptr;
+      }
+      return createFromFieldTable(name, fields);
+    case 'O':
+      return createFromFieldTable(name, fields);
+    default:
+      consolePrintf("Invalid Import Action: %s\n", importSpec.action.c_str());
+      return nullptr;
+  }
+}
+
+// A table whose file fails is a file error: its message names the system's
+// reason. Anything else that stops appending is the table's limit.
+[[noreturn]] void appendFailed() {
+  const int code = lastTableError;
+  closeImportTableKeepingErrno();
+  if (code == kHeaderWriteFailed || code == kBlockWriteFailed) abortOnFileError("Table Write Error");
+  if (code == kSeekFailed || code == kBlockSeekFailed || code == kBlockReadFailed)
+    abortOnFileError("Table Read Error");
+  fatalStop("Out of Table Range");
+}
+
+// The progress line is for a person watching: in batch mode it is written
+// only to a terminal, and its carriage return lets the next one overwrite it.
+bool progressShown() { return !batchMode || isatty(STDOUT_FILENO) == 1; }
+
+void showProgress(long recordsImported) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%ld records processed%s", recordsImported,
+                batchMode ? "\r" : "");
+  setCursor(kBottomRow, 0);
+  consoleWrite(text);
+}
+
+void reportException(ImportCounts& counts, const ImportField& field) {
+  reportDataException(counts.recordsImported + 1, field.name);
+  ++counts.errorsDetected;
+}
+
+void storeFields(TableHandle* table, const char* record, const std::vector<ImportField>& fields,
+                 ImportCounts& counts) {
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const std::optional<std::string_view> text = convertField(record, fields[i]);
+    if (!text)
+      reportException(counts, fields[i]);
+    else if (!text->empty() && !putFieldText(table, static_cast<int>(i) + 1, *text))
+      reportException(counts, fields[i]);
+  }
+}
+
+ImportCounts importLoop(TableHandle* table, SourceRecordReader& reader,
+                        const std::vector<ImportField>& fields) {
+  installBreakHandler();
+  hideCursor();
+  ImportCounts counts;
+  const bool progress = progressShown();
+  while (!importInterrupted && reader.next()) {
+    if (appendBlankRecord(table) < 0) appendFailed();
+    if (progress && counts.recordsImported % kProgressEvery == 0)
+      showProgress(counts.recordsImported);
+    storeFields(table, reader.record(), fields, counts);
+    ++counts.recordsImported;
+  }
+  showCursor();
+  if (importInterrupted) restoreBreakDefault();
+  return counts;
+}
+
+// Closes the table and the printout; a table that cannot be written in
+// full is a file error, never a summary that claims the records.
+void finishImport(TableHandle* table) {
+  setImportTable(nullptr);
+  if (closeTable(table) != 0) abortOnFileError("Table Write Error");
+  if (!closeExceptionStream()) consolePrintf("Printer failed: %s\n", exceptionStreamError());
+}
+
+void runWithTable(TableHandle* table, SourceRecordReader& reader,
+                  const std::vector<ImportField>& fields) {
+  consolePrintf("Importing Source File %s to Table %s\n", importSpec.sourceFileName.c_str(),
+                importSpec.tableName.c_str());
+  consolePrintf("Action = %s\n", importSpec.action.c_str());
+  setImportTable(table);
+  const ImportCounts counts = importLoop(table, reader, fields);
+  finishImport(table);
+  consolePrintf("\nImport Complete\n%5ld Records Imported\n%5ld Errors Detected\n\n",
+                counts.recordsImported, counts.errorsDetected);
+  if (!batchMode) pause();
+}
+
+void runOpenSource() {
+  const std::string problem = checkImportSpec(importSpec);
+  if (!problem.empty()) {
+    consolePrintf("%s\n", problem.c_str());
+    pause();
+    return;
+  }
+  try {
+    SourceRecordReader reader(static_cast<int>(recordLengthOf(importSpec)));
+    const std::vector<ImportField> fields = buildFieldTable(importSpec.fieldSpecs);
+    if (TableHandle* table = obtainTable(fields))
+      runWithTable(table, reader, fields);
+    else
+      pause();
+  } catch (const std::bad_alloc&) {
+    fatalStop("Out of Memory");
+  }
+}
+
+}  // namespace
+
+void runImport() {
+  clearScreen();
+  setCursor(kBottomRow, 0);
+  resetExceptionStream();
+  if (!openSource(importSpec.sourceFileName.view())) {
+    consolePrintf("Cannot find source file %s\n", importSpec.sourceFileName.c_str());
+    pause();
+    return;
+  }
+  runOpenSource();
+  closeSource();
+}
 
 }  // namespace fiximp

@@ -1,0 +1,111 @@
+#include "fiximp/import/convert_field.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace fiximp {
+namespace {
+
+struct ConversionCase {
+  const char* type;
+  const char* columns;  // the field's source columns, the whole record here
+  const char* given;    // nullptr: no value (a data exception)
+  const char* buffer;   // what the field buffer shows afterwards
+};
+
+ImportField fieldFor(const ConversionCase& c) {
+  std::vector<FieldSpec> specs(1);
+  specs[0].fieldName.assign("F");
+  specs[0].fieldType.assign(c.type);
+  specs[0].startPosition.assign("1");
+  specs[0].fieldLength.assign(std::to_string(std::string(c.columns).size()));
+  return buildFieldTable(specs)[0];
+}
+
+TEST(ConvertField, NumbersDatesAndTexts) {
+  const ConversionCase cases[] = {
+      // Blank fields give the empty text for every type.
+      {"N", "     ", "", ""},
+      {"D", "        ", "", ""},
+      {"A5", "     ", "", ""},
+      // Numbers: "$" or "+" first and every "," dropped; then the check.
+      {"$", "$1,234.50", "1234.50", "1234.50"},
+      {"$", "  +17 ", "17", "17"},
+      {"$", "(12.00)", nullptr, "(12.00)"},
+      {"N", "1,5", "15", "15"},
+      {"N", "-125", "-125", "-125"},
+      {"N", "12.50", "12.50", "12.50"},
+      {"N", ".5", ".5", ".5"},
+      {"N", "5.", "5.", "5."},
+      {"N", "-.5", "-.5", "-.5"},
+      {"N", "-", nullptr, "-"},
+      {"N", "1-2", nullptr, "1-2"},
+      {"N", "1.2.3", nullptr, "1.2.3"},
+      {"N", "12a", nullptr, "12a"},
+      {"$", "$-5", "-5", "-5"},
+      {"$", "-$5", nullptr, "-$5"},
+      {"$", "$+5", nullptr, "+5"},
+      {"$", "$", nullptr, ""},
+      {"S", "12.0", "12.0", "12.0"},  // passes here; the table refuses it
+      {"s", " 42", "42", "42"},       // the type letter in either case
+      // Dates: month first kept (with "/"), year first rewritten.
+      {"D", "12/25/90", "12/25/90", "12/25/90"},
+      {"D", "12-25-90", "12/25/90", "12/25/90"},
+      {"D", "1/05/1990", "1/05/1990", "1/05/1990"},
+      {"D", " 1/5/90", nullptr, " 1/5/90"},
+      {"D", "1990/12/25", "12/25/1990", "12/25/1990"},
+      {"D", "1990-12-25", "12/25/1990", "12/25/1990"},
+      {"D", "90/12/25", "12/25/90", "12/25/90"},
+      {"D", "13/01/90", "01/90/13", "01/90/13"},  // refused by the table later
+      {"D", "12/25", nullptr, "12/25"},
+      {"D", "12/25/19901", nullptr, "12/25/19901"},
+      {"D", "12/25/199", nullptr, "12/25/199"},   // month first: 2 or 4 year digits
+      {"D", "1990/12/1990", nullptr, "1990/12/1990"},
+      {"D", "123/12/90", nullptr, "123/12/90"},
+      {"D", "12/25/90/", nullptr, "12/25/90/"},
+      {"D", "12//90", nullptr, "12//90"},
+      {"D", "ab/cd/ef", nullptr, "ab/cd/ef"},
+      // Texts are only trimmed, also for unknown type letters.
+      {"A10", "  Smith   ", "Smith", "  Smith"},
+      {"X", " a b ", "a b", " a b"},
+  };
+  for (const ConversionCase& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " [" + c.columns + "]");
+    const std::optional<std::string_view> text = convertField(c.columns, fieldFor(c));
+    if (c.given == nullptr)
+      EXPECT_FALSE(text.has_value()) << *text;
+    else
+      EXPECT_EQ(text.value_or("<no value>"), c.given);
+    EXPECT_STREQ(fieldBufferText(), c.buffer);
+  }
+}
+
+TEST(ConvertField, CutsItsColumnsOutOfTheRecord) {
+  const char record[] = "AAAA  12  BB";  // no NUL needed behind a field
+  std::vector<FieldSpec> specs(2);
+  specs[0].fieldType.assign("N");
+  specs[0].startPosition.assign("5");
+  specs[0].fieldLength.assign("5");
+  specs[1].fieldType.assign("A2");
+  specs[1].startPosition.assign("11");
+  specs[1].fieldLength.assign("2");
+  const std::vector<ImportField> fields = buildFieldTable(specs);
+  EXPECT_EQ(convertField(record, fields[0]).value_or("?"), "12");
+  EXPECT_EQ(convertField(record, fields[1]).value_or("?"), "BB");
+}
+
+TEST(ConvertField, LongFieldIsCutToTheBuffer) {
+  std::string record(300, 'x');
+  record[299] = 'y';
+  std::vector<FieldSpec> specs(1);
+  specs[0].fieldType.assign("A255");
+  specs[0].startPosition.assign("1");
+  specs[0].fieldLength.assign("300");
+  const ImportField field = buildFieldTable(specs)[0];
+  EXPECT_EQ(field.length, kFieldBufferChars);
+  EXPECT_EQ(convertField(record.data(), field).value_or(""), std::string(255, 'x'));
+}
+
+}  // namespace
+}  // namespace fiximp

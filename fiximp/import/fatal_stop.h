@@ -1,0 +1,26 @@
+// The import engine's fatal stop, and the table it keeps safe on the way out.
+#pragma once
+
+#include <string_view>
+
+namespace fiximp {
+
+struct TableHandle;
+
+// Writes "Fatal Error: <message>" and "Execution Terminated", waits for a
+// key (in batch mode too) and ends the program with exit status 0. The
+// import table, if one is registered, is closed first, so that every record
+// appended so far is kept.
+[[noreturn]] void fatalStop(std::string_view message);
+
+inline constexpr int kFatalStopExitStatus = 0;
+
+// Registers the table the import is writing (nullptr: none). Every fatal
+// end of the program during the import closes it first.
+void setImportTable(TableHandle* table);
+
+// Closes the registered table, if any, and forgets it; errno is kept, so a
+// file-error stop that follows still reports the original failure.
+void closeImportTableKeepingErrno();
+
+}  // namespace fiximp

@@ -1,0 +1,72 @@
+#include "fiximp/import/field_table.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace fiximp {
+namespace {
+
+bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+char capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string formatted(const char* format, const char* a, const char* b = "") {
+  char text[160];
+  std::snprintf(text, sizeof text, format, a, b);
+  return text;
+}
+
+}  // namespace
+
+long specNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && isCSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long value = 0;
+  // Spec texts hold at most five characters; the clamp only guards the type.
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = std::min(value * 10 + (text[i] - '0'), 1000000000L);
+  return negative ? -value : value;
+}
+
+long recordLengthOf(const ImportSpec& spec) { return specNumber(spec.recordLength.view()); }
+
+std::vector<ImportField> buildFieldTable(const std::vector<FieldSpec>& fieldSpecs) {
+  std::vector<ImportField> table;
+  table.reserve(fieldSpecs.size());
+  for (const FieldSpec& spec : fieldSpecs) {
+    ImportField field;
+    field.name = spec.fieldName.view();
+    field.typeText = spec.fieldType.view();
+    if (!field.typeText.empty()) field.typeText[0] = capital(field.typeText[0]);
+    field.kind = field.typeText.empty() ? 'A' : field.typeText[0];
+    field.start = static_cast<int>(specNumber(spec.startPosition.view()));
+    field.length = static_cast<int>(
+        std::min<long>(specNumber(spec.fieldLength.view()), kFieldBufferChars));
+    table.push_back(std::move(field));
+  }
+  return table;
+}
+
+std::string checkImportSpec(const ImportSpec& spec) {
+  const long recordLength = recordLengthOf(spec);
+  if (recordLength < 1 || recordLength > kMaxRecordLength)
+    return formatted("Invalid Record Length %s", spec.recordLength.c_str());
+  for (const FieldSpec& field : spec.fieldSpecs) {
+    const long start = specNumber(field.startPosition.view());
+    const long length = specNumber(field.fieldLength.view());
+    if (start < 1)
+      return formatted("Invalid Start Position %s for Field %s", field.startPosition.c_str(),
+                       field.fieldName.c_str());
+    if (length < 1)
+      return formatted("Invalid Field Length %s for Field %s", field.fieldLength.c_str(),
+                       field.fieldName.c_str());
+    if (start + length - 1 > recordLength)
+      return formatted("Field %s Reaches Beyond Record Length %s", field.fieldName.c_str(),
+                       spec.recordLength.c_str());
+  }
+  return {};
+}
+
+}  // namespace fiximp

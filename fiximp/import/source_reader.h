@@ -1,0 +1,41 @@
+// The source reader: hands out the bytes of the one open source file from a
+// 32,500-byte buffer, so the system is asked for blocks, never single bytes.
+// Shared by the import and the record-length check.
+#pragma once
+
+#include <string_view>
+
+namespace fiximp {
+
+inline constexpr int kSourceBufferSize = 32500;
+inline constexpr int kEndOfSource = -1;
+
+struct SourceReader {
+  int file = -1;                     // open read-only, binary; -1 when closed
+  unsigned char* buffer = nullptr;   // kSourceBufferSize bytes while open
+  int position = 0;                  // next byte in the buffer
+  int fill = kEndOfSource;           // valid bytes in the buffer, -1 at end
+};
+
+// The one reader of the program: at most one source file is open at a time.
+extern SourceReader sourceReader;
+
+// Opens a source file (a DOS path). False if it cannot be opened; nothing is
+// held then. Out of memory for the buffer is a fatal stop.
+bool openSource(std::string_view fileName);
+
+// Refills the buffer and gives its first byte, or -1 at the end of the
+// file. A read that fails ends the program with "Read Error".
+int refillSource();
+
+// The next byte of the source file (0 to 255), or -1 at its end.
+inline int nextSourceByte() {
+  SourceReader& r = sourceReader;
+  if (r.position < r.fill) return r.buffer[r.position++];
+  return refillSource();
+}
+
+// Releases the buffer and closes the file; harmless when nothing is open.
+void closeSource();
+
+}  // namespace fiximp

@@ -1,0 +1,155 @@
+#include "fiximp/import/source_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fiximp/import/source_record.h"
+#include "platform/file_seam.h"
+#include "platform/testing/faulty_file_seam.h"
+
+namespace fiximp {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Remembers the size of every read the reader asks for and gets.
+class ReadLog : public platform::FileSeam {
+ public:
+  ssize_t read(int fd, void* buffer, size_t count) override {
+    asked.push_back(count);
+    const ssize_t n = FileSeam::read(fd, buffer, count);
+    got.push_back(n);
+    return n;
+  }
+  std::vector<size_t> asked;
+  std::vector<ssize_t> got;
+};
+
+class SourceFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("fiximp_source_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    closeSource();
+    fs::remove_all(dir_);
+  }
+  std::string write(const std::string& bytes) {
+    const std::string path = (dir_ / "SOURCE.TXT").string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  // Every record of the file, as read with the given record length.
+  std::vector<std::string> records(const std::string& bytes, int recordLength) {
+    EXPECT_TRUE(openSource(write(bytes)));
+    SourceRecordReader reader(recordLength);
+    std::vector<std::string> out;
+    while (reader.next()) out.emplace_back(reader.record(), reader.recordLength());
+    EXPECT_FALSE(reader.next()) << "the end of input stays the end";
+    closeSource();
+    return out;
+  }
+  fs::path dir_;
+};
+
+TEST_F(SourceFileTest, MissingFileIsNotOpened) {
+  EXPECT_FALSE(openSource((dir_ / "NONE.TXT").string()));
+  EXPECT_EQ(sourceReader.buffer, nullptr);
+}
+
+TEST_F(SourceFileTest, EmptyFileEndsAtOnce) {
+  ASSERT_TRUE(openSource(write("")));
+  EXPECT_EQ(nextSourceByte(), kEndOfSource);
+}
+
+TEST_F(SourceFileTest, ReadsInBlocksOfTheBufferSize) {
+  std::string bytes(kSourceBufferSize, 'a');
+  bytes.back() = 'z';
+  const std::string path = write(bytes);
+  ReadLog log;
+  platform::ScopedFileSeam seam(log);
+  ASSERT_TRUE(openSource(path));
+  int count = 0, last = 0;
+  for (int c; (c = nextSourceByte()) != kEndOfSource; last = c) ++count;
+  EXPECT_EQ(count, kSourceBufferSize);
+  EXPECT_EQ(last, 'z');
+  EXPECT_EQ(log.asked, (std::vector<size_t>{kSourceBufferSize, kSourceBufferSize}));
+  EXPECT_EQ(log.got, (std::vector<ssize_t>{kSourceBufferSize, 0}));
+}
+
+TEST_F(SourceFileTest, HandsOutBytesAboveTheBlockBoundary) {
+  std::string bytes(kSourceBufferSize + 2, 'a');
+  bytes[kSourceBufferSize] = '\xff';
+  ASSERT_TRUE(openSource(write(bytes)));
+  for (int i = 0; i < kSourceBufferSize; ++i) ASSERT_EQ(nextSourceByte(), 'a');
+  EXPECT_EQ(nextSourceByte(), 0xff);
+  EXPECT_EQ(nextSourceByte(), 'a');
+  EXPECT_EQ(nextSourceByte(), kEndOfSource);
+}
+
+TEST_F(SourceFileTest, FailedReadIsAFileErrorStop) {
+  const std::string path = write("ABC\r\n");
+  EXPECT_EXIT(
+      {
+        platform::testing::FaultyFileSeam faulty(platform::testing::FaultyFileSeam::Call::Read, 1,
+                                                 EIO);
+        platform::ScopedFileSeam seam(faulty);
+        if (openSource(path)) nextSourceByte();
+      },
+      ::testing::ExitedWithCode(3), "Read Error: Input/output error");
+}
+
+TEST_F(SourceFileTest, RecordRules) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int recordLength;
+    std::vector<std::string> records;
+  };
+  const Case cases[] = {
+      {"lines", "AB\r\nCDE\r\n", 4, {"AB  ", "CDE "}},
+      {"empty line in the middle", "A\r\n\r\nB\r\n", 2, {"A ", "  ", "B "}},
+      {"last line without CR", "AB\r\nCD", 2, {"AB", "CD"}},
+      {"LF only is one record", "AB\nCD\nEF\n", 6, {"ABCDEF"}},
+      {"LF only, no CR at all, kept at the end", "A\n", 3, {"A  "}},
+      {"lone LF at the end is no record", "AB\r\n\n", 2, {"AB"}},
+      {"Ctrl-Z mid-line ends the data", "AB\r\nCD\x1a" "EF\r\nGH\r\n", 3, {"AB ", "CD "}},
+      {"Ctrl-Z after the last CR LF", "AB\r\n\x1a", 2, {"AB"}},
+      {"long line is cut", "ABCDEFG\r\nH\r\n", 3, {"ABC", "H  "}},
+      {"tab at column 5 stores 3 blanks", "12345\tX\r\n", 10, {"12345   X "}},
+      {"tab at column 0", "\tX\r\n", 10, {"        X "}},
+      {"tab never passes the record", "ABCDEF\tXY\r\n", 7, {"ABCDEF "}},
+      {"a lone tab is a record", "\t", 3, {"   "}},
+      {"bytes pass unchanged", "\x01\xff\r", 2, {"\x01\xff"}},
+      {"empty file", "", 5, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(records(c.bytes, c.recordLength), c.records) << c.name;
+}
+
+TEST_F(SourceFileTest, RecordsAcrossTheBlockBoundary) {
+  // 9,000 records of 7 columns plus CR LF: blocks end inside records.
+  std::string bytes;
+  for (int i = 0; i < 9000; ++i) {
+    char line[16];
+    std::snprintf(line, sizeof line, "%07d\r\n", i);
+    bytes += line;
+  }
+  const std::vector<std::string> got = records(bytes, 7);
+  ASSERT_EQ(got.size(), 9000u);
+  for (int i = 0; i < 9000; i += 997) {
+    char line[16];
+    std::snprintf(line, sizeof line, "%07d", i);
+    EXPECT_EQ(got[i], line);
+  }
+}
+
+}  // namespace
+}  // namespace fiximp
