@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -27,7 +28,8 @@ struct SpecText {
   std::array<char, N + 1> chars{};
 
   static constexpr size_t capacity = N;
-  std::string_view view() const { return std::string_view(chars.data()); }
+  // The text up to its NUL, and never more than N characters.
+  std::string_view view() const { return std::string_view(chars.data(), strnlen(chars.data(), N)); }
   const char* c_str() const { return chars.data(); }
   // Stores text cut to the capacity; returns false if it had to be cut.
   bool assign(std::string_view text) {
@@ -37,7 +39,9 @@ struct SpecText {
     return n == text.size();
   }
   bool empty() const { return chars[0] == '\0'; }
-  bool operator==(const SpecText&) const = default;
+  // Texts compare by content: what lies behind the NUL is left over from
+  // earlier, longer texts and means nothing.
+  bool operator==(const SpecText& other) const { return view() == other.view(); }
 };
 
 struct FieldSpec {

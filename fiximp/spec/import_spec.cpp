@@ -1,0 +1,8 @@
+#include "fiximp/spec/import_spec.h"
+
+namespace fiximp {
+
+ImportSpec importSpec;
+SpecText<kSpecFileNameCapacity> specFileName;
+
+}  // namespace fiximp

@@ -1,0 +1,91 @@
+#include "fiximp/spec/spec_file.h"
+
+#include <cerrno>
+
+#include "fiximp/spec/abort_on_file_error.h"
+#include "fiximp/spec/spec_file_format.h"
+#include "platform/dos_file.h"
+
+namespace fiximp {
+namespace {
+
+class FileByteSource : public SpecByteSource {
+ public:
+  explicit FileByteSource(int fd) : fd_(fd) {}
+  bool readExact(void* buffer, size_t count) override {
+    const long got = platform::readFull(fd_, buffer, count);
+    if (got == static_cast<long>(count)) return true;
+    // The file ended early: there is no system error to report, and errno
+    // may still hold a stale one, so name the condition plainly.
+    if (got >= 0) errno = ENODATA;
+    return false;
+  }
+
+ private:
+  int fd_;
+};
+
+// Closes fd without letting the close change the errno being reported.
+void closeKeepingErrno(int fd) {
+  const int saved = errno;
+  platform::closeFile(fd);
+  errno = saved;
+}
+
+[[noreturn]] void abandonScratchFile(int fd, const std::string& scratch) {
+  const int saved = errno;
+  if (fd >= 0) platform::closeFile(fd);
+  platform::removeFile(scratch);
+  errno = saved;
+  abortOnFileError("Invalid Write");
+}
+
+// An existing spec file that cannot be opened for writing (read-only, or a
+// directory) must stay as it is, as if it had been opened to be truncated.
+bool targetIsWritable(std::string_view dosPath) {
+  const int fd = platform::openFile(dosPath, platform::OpenMode::ReadWrite);
+  if (fd < 0) return errno == ENOENT;
+  platform::closeFile(fd);
+  return true;
+}
+
+bool writeRecords(int fd, const ImportSpec& spec) {
+  for (const SpecRecord& record : specRecords(spec)) {
+    const auto header = encodeRecordHeader(record);
+    const size_t payloadLength = record.text.size() + 1;  // with its NUL
+    if (platform::writeFile(fd, header.data(), header.size()) != static_cast<long>(header.size()) ||
+        platform::writeFile(fd, record.text.c_str(), payloadLength) != static_cast<long>(payloadLength))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool readSpecFile(std::string_view dosPath, ImportSpec& spec) {
+  const int fd = platform::openFile(dosPath, platform::OpenMode::Read);
+  if (fd < 0) abortOnFileError("Cannot Open Input File");
+  FileByteSource source(fd);
+  const SpecReadResult result = decodeSpecRecords(source, spec);
+  closeKeepingErrno(fd);
+  if (result == SpecReadResult::Truncated) abortOnFileError("Invalid Read");
+  return result == SpecReadResult::Valid;
+}
+
+bool readSpecFile() { return readSpecFile(specFileName.view(), importSpec); }
+
+std::string scratchSpecFileName(std::string_view dosPath) { return std::string(dosPath) + ".$$$"; }
+
+void writeSpecFile(std::string_view dosPath, const ImportSpec& spec) {
+  if (!targetIsWritable(dosPath)) abortOnFileError("Cannot Open Output File");
+  const std::string scratch = scratchSpecFileName(dosPath);
+  const int fd = platform::openFile(scratch, platform::OpenMode::Create);
+  if (fd < 0) abortOnFileError("Cannot Open Output File");
+  if (!writeRecords(fd, spec) || platform::syncFile(fd) != 0) abandonScratchFile(fd, scratch);
+  if (platform::closeFile(fd) != 0) abandonScratchFile(-1, scratch);
+  if (!platform::renameFile(scratch, dosPath)) abandonScratchFile(-1, scratch);
+}
+
+void writeSpecFile() { writeSpecFile(specFileName.view(), importSpec); }
+
+}  // namespace fiximp

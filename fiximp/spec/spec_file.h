@@ -1,0 +1,31 @@
+// Reading and writing the spec file named by specFileName. File errors are
+// fatal stops (abortOnFileError); only invalid content is returned.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "fiximp/spec/import_spec.h"
+
+namespace fiximp {
+
+// Reads the spec file into spec (see decodeSpecRecords for what is kept on
+// failure). True if the content is valid, false if it is invalid data.
+// Stops the program with "Cannot Open Input File" if the file cannot be
+// opened and with "Invalid Read" if it ends before its CE record.
+bool readSpecFile(std::string_view dosPath, ImportSpec& spec);
+bool readSpecFile();  // specFileName into importSpec
+
+// Writes spec as the spec file, replacing any file of that name. The new
+// content goes to a scratch file beside it first, is synced and then renamed
+// over the old file, so a failed write leaves the previous file as it was.
+// Returns only on success; stops the program with "Cannot Open Output File"
+// if the file cannot be created or an existing one cannot be written, and
+// with "Invalid Write" for any failure after that.
+void writeSpecFile(std::string_view dosPath, const ImportSpec& spec);
+void writeSpecFile();  // importSpec to specFileName
+
+// The scratch file that writeSpecFile uses for dosPath.
+std::string scratchSpecFileName(std::string_view dosPath);
+
+}  // namespace fiximp
