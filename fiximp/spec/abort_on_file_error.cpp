@@ -1,15 +1,11 @@
 #include "fiximp/spec/abort_on_file_error.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "fiximp/screen/screen.h"
 #include "platform/dos_file.h"
-#if __has_include("platform/exit_hooks.h")
 #include "platform/exit_hooks.h"
-#define FIXIMP_HAVE_EXIT_HOOKS 1
-#endif
 
 namespace fiximp {
 
@@ -22,11 +18,7 @@ void abortOnFileError(std::string_view message) {
   std::fprintf(stderr, "%.*s: %s\nAbnormal program termination\n", static_cast<int>(message.size()),
                message.data(), reason.c_str());
   std::fflush(stderr);
-#ifdef FIXIMP_HAVE_EXIT_HOOKS
   platform::exitProgram(kFileErrorExitStatus);
-#else
-  std::exit(kFileErrorExitStatus);
-#endif
 }
 
 }  // namespace fiximp

@@ -1,0 +1,167 @@
+// Runs the real fiximp binary on command lines and checks what it writes
+// and how it ends.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fiximp/spec/spec_file_format.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+fiximp::ImportSpec exampleSpec() {
+  fiximp::ImportSpec spec;
+  spec.tableName.assign("SALES");
+  spec.action.assign("create");
+  spec.sourceFileName.assign("SALES.TXT");
+  spec.recordLength.assign("40");
+  fiximp::FieldSpec& field = spec.fieldSpecs.emplace_back();
+  field.fieldName.assign("Customer");
+  field.fieldType.assign("A20");
+  field.startPosition.assign("1");
+  field.fieldLength.assign("20");
+  return spec;
+}
+
+const std::string kName32 = std::string(28, 'n') + ".spc";
+const std::string kName33 = std::string(29, 'n') + ".spc";
+
+// A working directory (drive C:) with spec files of every kind.
+class FiximpCommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/fiximp_cli_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    fs::create_directory(dir_ / "work");
+    const std::vector<uint8_t> good = fiximp::encodeSpecFile(exampleSpec());
+    std::vector<uint8_t> bad = good;
+    bad[8 + 4] = '2';  // CN says 2 for one field spec
+    put("sales.spc", good);
+    put("bad.spc", bad);
+    put("-dash.spc", bad);
+    put(kName32, bad);
+    put(kName33, good);
+    put("cut.spc", std::vector<uint8_t>(good.begin(), good.end() - 8));
+    fs::create_directory(dir_ / "work" / "dir.spc");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void put(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(dir_ / "work" / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  Outcome run(const std::vector<std::string>& args) {
+    std::string command = "cd " + quoted((dir_ / "work").string()) + " && exec env -u DOS_DRIVES DOS_PRN=" +
+                          quoted((dir_ / "PRN.TXT").string()) + " " + quoted(FIXIMP_BINARY);
+    for (const std::string& arg : args) command += " " + quoted(arg);
+    command += " </dev/null 2>" + quoted((dir_ / "stderr.txt").string());
+    Outcome outcome;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return outcome;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) outcome.out.append(buffer, n);
+    const int raw = pclose(pipe);
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    outcome.err = slurp(dir_ / "stderr.txt");
+    return outcome;
+  }
+
+  fs::path dir_;
+};
+
+std::string rejected(const std::string& message) {
+  return message + "\n\nAbnormal Termination\nEnd Spec Editor\n";
+}
+
+TEST_F(FiximpCommandLine, MessagesAndStatuses) {
+  const std::string invalid = "File bad.spc contains invalid data\nEnd Spec Editor\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+    int status;
+  } cases[] = {
+      {{"a", "b", "c"}, rejected("Invalid Number of Command Arguments"), 1},
+      {{"bad.spc", "-PRINT", "-x"}, rejected("Invalid Number of Command Arguments"), 1},
+      {{kName33}, rejected("Spec File Name > 32 Characters"), 1},
+      {{kName33, "-PRINT"}, rejected("Spec File Name > 32 Characters"), 1},
+      {{kName32}, "File " + kName32 + " contains invalid data\nEnd Spec Editor\n", 1},
+      {{"nothere.spc"}, rejected("Cannot Open Spec File nothere.spc"), 1},
+      {{"nothere.spc", "-bad"}, rejected("Cannot Open Spec File nothere.spc"), 1},
+      {{"-help"}, "End Spec Editor\n", 0},
+      {{"-Help"}, "End Spec Editor\n", 0},
+      {{"-HELP"}, "End Spec Editor\n", 0},
+      {{"-helpx"}, rejected("Invalid File Name -HELPX"), 1},
+      {{"-PRINT"}, rejected("Invalid File Name -PRINT"), 1},
+      {{"-x"}, rejected("Invalid File Name -X"), 1},
+      {{"-"}, rejected("Invalid File Name -"), 1},
+      {{"bad.spc", "-x"}, rejected("Invalid Print Option -X"), 1},
+      {{"bad.spc", "-printer"}, rejected("Invalid Print Option -PRINTER"), 1},
+      {{"bad.spc"}, invalid, 1},
+      {{"bad.spc", "-print"}, invalid, 1},
+      {{"bad.spc", "-PrInT"}, invalid, 1},
+      {{"BAD.SPC"}, "File BAD.SPC contains invalid data\nEnd Spec Editor\n", 1},
+      {{"-dash.spc", "-PRINT"}, "File -dash.spc contains invalid data\nEnd Spec Editor\n", 1},
+  };
+  for (const auto& c : cases) {
+    std::string label;
+    for (const std::string& arg : c.args) label += " " + arg;
+    const Outcome outcome = run(c.args);
+    EXPECT_EQ(outcome.out, c.out) << label;
+    EXPECT_EQ(outcome.status, c.status) << label;
+    EXPECT_EQ(outcome.err, "") << label;
+  }
+}
+
+TEST_F(FiximpCommandLine, SpecFileErrorsAreFatalStops) {
+  const struct {
+    const char* name;
+    const char* err;
+  } cases[] = {
+      {"cut.spc", "Invalid Read: No data available\nAbnormal program termination\n"},
+      {"dir.spc", "Cannot Open Input File: Is a directory\nAbnormal program termination\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = run({c.name, "-PRINT"});
+    EXPECT_EQ(outcome.out, "") << c.name;  // no "End Spec Editor" after a fatal stop
+    EXPECT_EQ(outcome.err, c.err) << c.name;
+    EXPECT_EQ(outcome.status, 3) << c.name;
+  }
+}
+
+TEST_F(FiximpCommandLine, ValidSpecFileReachesTheImport) {
+  const Outcome outcome = run({"sales.spc"});
+  EXPECT_NE(outcome.out.find("Cannot find source file SALES.TXT\n"), std::string::npos) << outcome.out;
+  EXPECT_EQ(outcome.out.find("contains invalid data"), std::string::npos) << outcome.out;
+  const std::string last = "End Spec Editor\n";
+  ASSERT_GE(outcome.out.size(), last.size());
+  EXPECT_EQ(outcome.out.substr(outcome.out.size() - last.size()), last);
+}
+
+}  // namespace
