@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Benchmark: a batch import of 1,000,000 fixed-width records (record length
+# 40) by fiximp, against the tools a user would otherwise take for the same
+# data: sqlite3 importing the equivalent CSV, mawk cutting the fields with
+# substr, and cut -c. Prints records per second, the ratios against the
+# goals, and fiximp's peak memory.
+#   bench/import/run.sh            (BENCH_RECORDS=N for another size)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+records=${BENCH_RECORDS:-1000000}
+rounds=${BENCH_ROUNDS:-3}
+build="$root/build"
+
+for tool in sqlite3 mawk cut /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "run.sh: $tool is not installed" >&2; exit 1; }
+done
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)" --target fiximp tabread >/dev/null
+fiximp="$build/fiximp/shell/fiximp"
+tabread="$build/tools/tabread/tabread"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/fiximp-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# One spec-file record: class and item letter, payload length (LE), text, NUL.
+specRecord() { printf '%s%s' "$1" "$2"; printf "\\x$(printf %02x $((${#3} + 1)))\\x00"; printf '%s\0' "$3"; }
+writeSpec() {  # writeSpec SPECFILE SOURCEFILE
+  { specRecord C B BOF; specRecord C N 4
+    specRecord T T BENCH; specRecord T A Overwrite; specRecord T S "$2"; specRecord T L 40
+    specRecord F N Name; specRecord F T A20; specRecord F S 1; specRecord F L 20
+    specRecord F N Amount; specRecord F T N; specRecord F S 21; specRecord F L 10
+    specRecord F N Day; specRecord F T D; specRecord F S 31; specRecord F L 8
+    specRecord F N Quantity; specRecord F T S; specRecord F S 39; specRecord F L 2
+    specRecord C E EOF; } > "$1"
+}
+
+echo "Generating $records records of 40 columns..."
+mawk -v records="$records" -v csv=SOURCE.CSV -f "$root/bench/import/generate.awk" > SOURCE.TXT
+writeSpec BENCH.SPC SOURCE.TXT
+mawk -v records=$((records / 10)) -v csv=/dev/null -f "$root/bench/import/generate.awk" > SMALL.TXT
+writeSpec SMALL.SPC SMALL.TXT
+printf '%s bytes of source, %s bytes of CSV\n\n' "$(stat -c %s SOURCE.TXT)" "$(stat -c %s SOURCE.CSV)"
+
+now() { echo "$EPOCHREALTIME"; }
+# best SECONDS of `rounds` runs of the command
+best() {
+  local best="" start end
+  for ((i = 0; i < rounds; i++)); do
+    start=$(now); "$@"; end=$(now)
+    best=$(awk -v s="$start" -v e="$end" -v b="$best" 'BEGIN { t = e - s; print (b == "" || t < b) ? t : b }')
+  done
+  echo "$best"
+}
+
+runFiximp() { /usr/bin/time -f %M -o fiximp.rss "$fiximp" BENCH.SPC </dev/null >fiximp.out; }
+runSqlite() {
+  rm -f bench.sqlite3
+  sqlite3 bench.sqlite3 'CREATE TABLE sales(name TEXT, amount REAL, day TEXT, quantity INTEGER);'
+  sqlite3 bench.sqlite3 '.mode csv' '.import SOURCE.CSV sales'
+}
+runMawk() {
+  mawk '{ n = substr($0, 1, 20); sub(/ +$/, "", n); a = substr($0, 21, 10); sub(/^ +/, "", a)
+          print n "," a "," substr($0, 31, 8) "," substr($0, 39, 2) + 0 }' SOURCE.TXT >/dev/null
+}
+runCut() { cut -c 1-20,21-30,31-38,39-40 --output-delimiter=, SOURCE.TXT >/dev/null; }
+
+tFiximp=$(best runFiximp)
+rssLarge=$(cat fiximp.rss)
+grep -q "$(printf '%5d' "$records") Records Imported" fiximp.out ||
+  { echo "run.sh: fiximp did not import every record:" >&2; cat fiximp.out >&2; exit 1; }
+stored=$("$tabread" --csv BENCH | grep -c '/' || true)
+/usr/bin/time -f %M -o small.rss "$fiximp" SMALL.SPC </dev/null >/dev/null
+rssSmall=$(cat small.rss)
+tSqlite=$(best runSqlite)
+sqliteRows=$(sqlite3 bench.sqlite3 'SELECT count(*) FROM sales;')
+tMawk=$(best runMawk)
+tCut=$(best runCut)
+
+awk -v n="$records" -v f="$tFiximp" -v s="$tSqlite" -v m="$tMawk" -v c="$tCut" \
+    -v rl="$rssLarge" -v rs="$rssSmall" -v stored="$stored" -v rows="$sqliteRows" 'BEGIN {
+  printf "%-28s %8s %14s\n", "tool (best of runs)", "seconds", "records/s"
+  printf "%-28s %8.3f %14.0f\n", "fiximp batch import", f, n / f
+  printf "%-28s %8.3f %14.0f\n", "sqlite3 .import (CSV)", s, n / s
+  printf "%-28s %8.3f %14.0f\n", "mawk substr + trim", m, n / m
+  printf "%-28s %8.3f %14.0f\n", "cut -c", c, n / c
+  printf "\nrecords in the table: %d (sqlite3: %d)\n", stored, rows
+  printf "fiximp / sqlite3: %5.1fx   (goal: at least 10x) %s\n", s / f, (s / f >= 10 ? "met" : "NOT met")
+  printf "fiximp / mawk:    %5.1fx   (goal: at least 5x)  %s\n", m / f, (m / f >= 5 ? "met" : "NOT met")
+  printf "fiximp / cut -c:  %5.1fx\n", c / f
+  printf "fiximp peak memory: %.1f MB for %d records, %.1f MB for %d (goal: under 10 MB) %s\n",
+         rl / 1024, n, rs / 1024, n / 10, (rl < 10240 && rs < 10240 ? "met" : "NOT met")
+}'

@@ -1,0 +1,113 @@
+#include "fiximp/import/testing_e2e.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "fiximp/spec/spec_file.h"
+
+namespace fiximp::testing {
+
+namespace fs = std::filesystem;
+
+ImportSpec makeSpec(const char* table, const char* action, const char* source,
+                    const char* recordLength, const std::vector<FieldLayout>& fields) {
+  ImportSpec spec;
+  spec.tableName.assign(table);
+  spec.action.assign(action);
+  spec.sourceFileName.assign(source);
+  spec.recordLength.assign(recordLength);
+  for (const FieldLayout& layout : fields) {
+    FieldSpec& field = spec.fieldSpecs.emplace_back();
+    field.fieldName.assign(layout.name);
+    field.fieldType.assign(layout.type);
+    field.startPosition.assign(layout.start);
+    field.fieldLength.assign(layout.length);
+  }
+  return spec;
+}
+
+ScratchDir::ScratchDir() {
+  char pattern[] = "/tmp/fiximp_import_e2e.XXXXXX";
+  if (mkdtemp(pattern) == nullptr) std::abort();
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+void ScratchDir::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream(path_ / name, std::ios::binary) << bytes;
+}
+
+std::string ScratchDir::read(const std::string& name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool ScratchDir::exists(const std::string& name) const { return fs::exists(path_ / name); }
+
+void ScratchDir::writeSpec(const std::string& name, const ImportSpec& spec) const {
+  writeSpecFile((path_ / name).string(), spec);
+}
+
+pid_t ScratchDir::start(const std::string& program, const std::vector<std::string>& args,
+                        const std::vector<std::string>& env) const {
+  const int run = ++runs_;
+  const std::string out = (path_ / (".out" + std::to_string(run))).string();
+  const std::string err = (path_ / (".err" + std::to_string(run))).string();
+  const pid_t pid = fork();
+  if (pid != 0) {
+    runOf_[pid] = run;
+    return pid;
+  }
+  if (chdir(path_.c_str()) != 0) _exit(125);
+  const int in = open("/dev/null", O_RDONLY);
+  const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (in < 0 || o < 0 || e < 0) _exit(125);
+  dup2(in, 0);
+  dup2(o, 1);
+  dup2(e, 2);
+  for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
+  unsetenv("DOS_DRIVES");
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(126);
+}
+
+Outcome ScratchDir::finish(pid_t pid) const {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  Outcome outcome;
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const std::string run = std::to_string(runOf_[pid]);
+  outcome.out = read(".out" + run);
+  outcome.err = read(".err" + run);
+  return outcome;
+}
+
+pid_t ScratchDir::startFiximp(const std::vector<std::string>& args,
+                              const std::vector<std::string>& env) const {
+  return start(FIXIMP_BINARY, args, env);
+}
+
+Outcome ScratchDir::fiximp(const std::vector<std::string>& args,
+                           const std::vector<std::string>& env) const {
+  return finish(startFiximp(args, env));
+}
+
+Outcome ScratchDir::tabread(const std::vector<std::string>& args) const {
+  return finish(start(TABREAD_BINARY, args, {}));
+}
+
+}  // namespace fiximp::testing

@@ -1,0 +1,59 @@
+// Helpers for the tests that run the real fiximp and tabread binaries in a
+// scratch directory (drive C:), with standard input from /dev/null.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fiximp/spec/import_spec.h"
+
+namespace fiximp::testing {
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int status = -1;  // exit status, or 128 + signal
+};
+
+struct FieldLayout {
+  const char *name, *type, *start, *length;
+};
+
+// A specification of table, action, source file, record length and fields.
+ImportSpec makeSpec(const char* table, const char* action, const char* source,
+                    const char* recordLength, const std::vector<FieldLayout>& fields);
+
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  void writeSpec(const std::string& name, const ImportSpec& spec) const;
+
+  // Starts fiximp with the arguments here; env holds NAME=VALUE additions.
+  pid_t startFiximp(const std::vector<std::string>& args,
+                    const std::vector<std::string>& env = {}) const;
+  Outcome finish(pid_t pid) const;
+  Outcome fiximp(const std::vector<std::string>& args,
+                 const std::vector<std::string>& env = {}) const;
+  Outcome tabread(const std::vector<std::string>& args) const;
+
+ private:
+  pid_t start(const std::string& program, const std::vector<std::string>& args,
+              const std::vector<std::string>& env) const;
+  std::filesystem::path path_;
+  mutable int runs_ = 0;
+  mutable std::map<pid_t, int> runOf_;  // where each started program's output goes
+};
+
+}  // namespace fiximp::testing
