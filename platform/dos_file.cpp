@@ -13,7 +13,9 @@
 namespace platform {
 namespace {
 
-constexpr mode_t kNewFileMode = 0666;  // less the umask, as DOS files have no owner
+// Less the umask: DOS files have no owner, so everyone may read and write.
+constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kNewDirectoryMode = 0777;
 
 int openFlags(OpenMode mode) {
   switch (mode) {
@@ -129,6 +131,11 @@ bool renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
   std::string from, to;
   if (!toHost(fromDosPath, from) || !toHost(toDosPath, to)) return false;
   return fileSeam().rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool makeDirectory(std::string_view dosPath) {
+  std::string host;
+  return toHost(dosPath, host) && ::mkdir(host.c_str(), kNewDirectoryMode) == 0;
 }
 
 std::string lastErrorText() { return std::strerror(errno); }

@@ -37,7 +37,11 @@ int closeFile(int fd);
 bool fileExists(std::string_view dosPath);
 bool isDirectory(std::string_view dosPath);
 bool removeFile(std::string_view dosPath);
+// Replaces an existing target in one step (the host's rename), so that a
+// file can be rewritten safely through a temporary one.
 bool renameFile(std::string_view fromDosPath, std::string_view toDosPath);
+// Creates one directory (permission rwx for all, less umask).
+bool makeDirectory(std::string_view dosPath);
 
 // The system's error text for the last failure.
 std::string lastErrorText();

@@ -41,15 +41,22 @@ size_t directoryPartLength(std::string_view pattern) {
   return last == std::string_view::npos ? 0 : last + 1;
 }
 
-bool lessNoCase(const FoundFile& a, const FoundFile& b) {
-  auto fold = [](char c) { return static_cast<unsigned char>(foldAscii(c)); };
-  bool less = std::lexicographical_compare(
-      a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-      [&](char x, char y) { return fold(x) < fold(y); });
-  bool greater = std::lexicographical_compare(
-      b.name.begin(), b.name.end(), a.name.begin(), a.name.end(),
-      [&](char x, char y) { return fold(x) < fold(y); });
-  return less || (!greater && a.name < b.name);  // names differing only in case: by bytes
+// As strcmp, on names folded to upper case (ASCII).
+int compareNoCase(std::string_view a, std::string_view b) {
+  size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    int order = static_cast<unsigned char>(foldAscii(a[i])) -
+                static_cast<unsigned char>(foldAscii(b[i]));
+    if (order != 0) return order;
+  }
+  return (a.size() > b.size()) - (a.size() < b.size());
+}
+
+// Names that differ only in case (possible on the host) go by their bytes,
+// so the order never depends on the directory listing.
+bool byName(const FoundFile& a, const FoundFile& b) {
+  int order = compareNoCase(a.name, b.name);
+  return order != 0 ? order < 0 : a.name < b.name;
 }
 
 FoundFile entryOf(const std::string& directory, const char* name) {
@@ -97,7 +104,7 @@ std::vector<FoundFile> findFiles(std::string_view dosPattern) {
     if (wildcardMatch(namePattern, name)) found.push_back(entryOf(*directory, entry->d_name));
   }
   ::closedir(dir);
-  std::sort(found.begin(), found.end(), lessNoCase);
+  std::sort(found.begin(), found.end(), byName);
   if (found.empty()) errno = ENOENT;
   return found;
 }

@@ -49,16 +49,23 @@ bool equalNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-Parts splitParts(std::string_view text) {
+// The non-empty pieces of a text between separators.
+template <typename IsSeparator>
+Parts splitAt(std::string_view text, IsSeparator isSeparatorChar) {
   Parts parts;
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = start;
-    while (end < text.size() && !isSeparator(text[end])) ++end;
+    while (end < text.size() && !isSeparatorChar(text[end])) ++end;
     if (end > start) parts.emplace_back(text.substr(start, end - start));
     start = end + 1;
   }
   return parts;
+}
+
+Parts splitParts(std::string_view dosPath) { return splitAt(dosPath, isSeparator); }
+Parts splitHost(std::string_view path) {
+  return splitAt(path, [](char c) { return c == '/'; });
 }
 
 // Applies "." and ".." lexically; ".." stops at the root, as on DOS.
@@ -115,16 +122,8 @@ void matchCase(const std::string& base, Parts& parts) {
 // taken from the working directory).
 std::string normalHostDirectory(std::string_view path, const std::string& cwd) {
   Parts parts;
-  if (path.empty() || path[0] != '/') parts = splitParts(cwd);
-  Parts more;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string_view::npos) end = path.size();
-    if (end > start) more.emplace_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  appendParts(parts, more);
+  if (path.empty() || path[0] != '/') parts = splitHost(cwd);
+  appendParts(parts, splitHost(path));
   return joinHost("", parts);
 }
 
@@ -144,7 +143,7 @@ std::string realDirectory(const std::string& path) {
 
 // Parts of `path` below `directory`, if it lies inside (component-wise).
 std::optional<Parts> partsBelow(const std::string& directory, const std::string& path) {
-  Parts top = splitParts(directory), all = splitParts(path);
+  Parts top = splitHost(directory), all = splitHost(path);
   if (top.size() > all.size() || !std::equal(top.begin(), top.end(), all.begin())) {
     return std::nullopt;
   }
@@ -161,7 +160,7 @@ int deepestDrive(const std::string& hostDir, Parts& below) {
     if (!drives[d].mapped) continue;
     std::string real = realDirectory(drives[d].directory);
     auto parts = partsBelow(real, hostDir);
-    size_t depth = splitParts(real).size();
+    size_t depth = splitHost(real).size();
     if (parts && (best < 0 || depth > bestDepth)) {
       best = d;
       bestDepth = depth;
@@ -192,19 +191,11 @@ void mapDrive(int drive, std::string directory) {
 void readDriveVariable(const std::string& cwd) {
   const char* value = std::getenv("DOS_DRIVES");
   if (!value) return;
-  std::string_view text = value;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(',', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view entry = text.substr(start, end - start);
-    if (entry.size() > 2 && entry[1] == '=') {
-      char letter = foldAscii(entry[0]);
-      if (letter >= 'A' && letter <= 'Z') {
-        mapDrive(letter - 'A', normalHostDirectory(entry.substr(2), cwd));
-      }
-    }
-    start = end + 1;
+  for (const auto& entry : splitAt(value, [](char c) { return c == ','; })) {
+    if (entry.size() < 3 || entry[1] != '=') continue;
+    char letter = foldAscii(entry[0]);
+    if (letter < 'A' || letter > 'Z') continue;
+    mapDrive(letter - 'A', normalHostDirectory(std::string_view(entry).substr(2), cwd));
   }
 }
 
@@ -234,7 +225,7 @@ std::optional<Resolved> resolve(std::string_view dosPath) {
   ensureInitialised();
   Resolved out;
   if (!dosPath.empty() && dosPath[0] == '/') {
-    appendParts(out.parts, splitParts(dosPath));
+    appendParts(out.parts, splitHost(dosPath));
     return out;
   }
   out.drive = driveMap().current;
@@ -312,6 +303,10 @@ int logicalDriveCount() {
 bool driveReady(int drive) {
   ensureInitialised();
   return validDrive(drive) && isHostDirectory(driveMap().drives[drive].directory);
+}
+
+bool isNotReadyError(int errorNumber) {
+  return errorNumber == ENOMEDIUM || errorNumber == ENXIO || errorNumber == EIO;
 }
 
 std::string currentDirectory(int drive) {

@@ -29,6 +29,9 @@ int currentDrive();
 bool setCurrentDrive(int drive);       // false if the drive is not mapped
 int logicalDriveCount();               // position of the highest mapped letter (A = 1)
 bool driveReady(int drive);            // mapped and its directory is there
+// True for the errors that mean a drive is not ready (no medium, a device
+// that is gone, an I/O error): the ones a device-error handler may retry.
+bool isNotReadyError(int errorNumber);
 
 // The current directory of a drive as a DOS path without drive ("\" or
 // "\SUB\DIR"), and changing it (false if no such directory).

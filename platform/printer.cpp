@@ -77,6 +77,37 @@ std::string firstLine(std::FILE* file) {
   return text;
 }
 
+std::string howItEnded(bool waited, int status) {
+  char text[64];
+  if (!waited) {
+    std::snprintf(text, sizeof text, "could not be waited for");
+  } else if (WIFEXITED(status)) {
+    std::snprintf(text, sizeof text, "failed with exit status %d", WEXITSTATUS(status));
+  } else {
+    std::snprintf(text, sizeof text, "was ended by signal %d", WTERMSIG(status));
+  }
+  return text;
+}
+
+// Starts "sh -c command" reading `input`, its output going to `output`
+// (or nowhere when -1). Returns 0 or the error number.
+int spawnShell(const std::string& command, int input, int output, pid_t& child) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  if (output >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  std::string text = command;
+  char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), text.data(), nullptr};
+  int error = posix_spawn(&child, "/bin/sh", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return error;
+}
+
 }  // namespace
 
 PrinterStream::~PrinterStream() {
@@ -117,21 +148,7 @@ bool PrinterStream::openCommand(const std::string& command) {
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return fail("Cannot start", errno);
   childOutput_ = std::tmpfile();
   if (childOutput_) ::fcntl(fileno(childOutput_), F_SETFD, FD_CLOEXEC);
-  int outputFd = childOutput_ ? fileno(childOutput_) : -1;
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
-  if (outputFd >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  }
-  std::string shellCommand = command;
-  char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), shellCommand.data(), nullptr};
-  int error = posix_spawn(&child_, "/bin/sh", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
+  int error = spawnShell(command, pipeEnds[0], childOutput_ ? fileno(childOutput_) : -1, child_);
   ::close(pipeEnds[0]);
   if (error != 0) {
     ::close(pipeEnds[1]);
@@ -144,10 +161,10 @@ bool PrinterStream::openCommand(const std::string& command) {
   ::sigaction(SIGPIPE, &ignore, &savedPipeAction_);
   stream_ = ::fdopen(pipeEnds[1], "w");
   if (!stream_) {
-    int fdopenError = errno;
+    error = errno;
     ::close(pipeEnds[1]);
     finishCommand();
-    return fail("Cannot start", fdopenError);
+    return fail("Cannot start", error);
   }
   return true;
 }
@@ -192,17 +209,9 @@ bool PrinterStream::finishCommand() {
   ::sigaction(SIGPIPE, &savedPipeAction_, nullptr);
   bool succeeded = waited >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   if (!succeeded) {
-    char how[64];
-    if (waited < 0) {
-      std::snprintf(how, sizeof how, "could not be waited for");
-    } else if (WIFEXITED(status)) {
-      std::snprintf(how, sizeof how, "failed with exit status %d", WEXITSTATUS(status));
-    } else {
-      std::snprintf(how, sizeof how, "was ended by signal %d", WTERMSIG(status));
-    }
     std::string said = firstLine(childOutput_);
-    error_ = "The printer " + target_.substr(sizeof "the printer " - 1) + " " + how +
-             (said.empty() ? "" : ": " + said);
+    error_ = "The printer " + target_.substr(std::strlen("the printer ")) + " " +
+             howItEnded(waited >= 0, status) + (said.empty() ? "" : ": " + said);
     failed_ = true;
   }
   if (childOutput_) std::fclose(childOutput_);

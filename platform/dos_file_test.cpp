@@ -1,0 +1,204 @@
+#include "platform/dos_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "platform/file_seam.h"
+#include "platform/testing/drive_sandbox.h"
+#include "platform/testing/faulty_file_seam.h"
+
+namespace platform {
+namespace {
+
+using testing::DriveSandbox;
+using testing::FaultyFileSeam;
+
+std::string readAll(std::string_view dosPath) {
+  int fd = openFile(dosPath, OpenMode::Read);
+  if (fd < 0) return "(cannot open)";
+  char buffer[256];
+  long got = readFull(fd, buffer, sizeof buffer);
+  closeFile(fd);
+  return got < 0 ? "(read failed)" : std::string(buffer, static_cast<size_t>(got));
+}
+
+bool writeAll(std::string_view dosPath, OpenMode mode, const std::string& bytes) {
+  int fd = openFile(dosPath, mode);
+  if (fd < 0) return false;
+  bool complete = writeFile(fd, bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
+  return closeFile(fd) == 0 && complete;
+}
+
+TEST(DosFile, OpenModes) {
+  DriveSandbox box;
+  EXPECT_TRUE(writeAll("NEW.TXT", OpenMode::CreateNew, "one"));
+  EXPECT_FALSE(writeAll("new.txt", OpenMode::CreateNew, "two"));  // exists in another case
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_TRUE(writeAll("new.txt", OpenMode::Append, "+"));
+  EXPECT_EQ(readAll("NEW.TXT"), "one+");
+  int fd = openFile("NEW.TXT", OpenMode::ReadWrite);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(seekFile(fd, 1, SEEK_SET), 1);
+  EXPECT_EQ(writeFile(fd, "N", 1), 1);
+  EXPECT_EQ(syncFile(fd), 0);
+  EXPECT_EQ(closeFile(fd), 0);
+  EXPECT_EQ(readAll("NEW.TXT"), "oNe+");
+  EXPECT_TRUE(writeAll("NEW.TXT", OpenMode::Create, "x"));
+  EXPECT_EQ(readAll("NEW.TXT"), "x");
+
+  EXPECT_EQ(openFile("MISSING.TXT", OpenMode::Read), -1);
+  EXPECT_EQ(lastErrorText(), "No such file or directory");
+  EXPECT_EQ(openFile("Q:\\X.TXT", OpenMode::Create), -1);  // unmapped drive
+  EXPECT_EQ(errno, ENODEV);
+}
+
+TEST(DosFile, CreatingInAnotherCaseReplacesTheExistingFile) {
+  DriveSandbox box;
+  box.makeFile("Data/Report.Txt", "old contents");
+  EXPECT_TRUE(writeAll("DATA\\REPORT.TXT", OpenMode::Create, "new"));
+  EXPECT_EQ(box.readFile("Data/Report.Txt"), "new");
+  auto entries = std::distance(std::filesystem::directory_iterator(box.path("Data")),
+                               std::filesystem::directory_iterator());
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(DosFile, DirectoryIsNoFile) {
+  DriveSandbox box;
+  box.makeDirectory("Sub");
+  for (OpenMode mode : {OpenMode::Read, OpenMode::ReadWrite, OpenMode::Create, OpenMode::Append}) {
+    errno = 0;
+    EXPECT_EQ(openFile("SUB", mode), -1) << static_cast<int>(mode);
+    EXPECT_EQ(errno, EISDIR) << static_cast<int>(mode);
+  }
+  EXPECT_TRUE(isDirectory("sub"));
+  EXPECT_TRUE(fileExists("sub"));
+  EXPECT_FALSE(removeFile("SUB"));
+}
+
+TEST(DosFile, ExistenceRemovalRenameAndDirectories) {
+  DriveSandbox box;
+  box.makeFile("Old.txt", "1");
+  box.makeFile("Other.txt", "2");
+  EXPECT_TRUE(fileExists("OLD.TXT"));
+  EXPECT_FALSE(isDirectory("OLD.TXT"));
+  EXPECT_TRUE(renameFile("old.txt", "OTHER.TXT"));  // replaces the target
+  EXPECT_FALSE(fileExists("OLD.TXT"));
+  EXPECT_EQ(box.readFile("Other.txt"), "1");
+  EXPECT_TRUE(removeFile("other.TXT"));
+  EXPECT_FALSE(fileExists("Other.txt"));
+  EXPECT_FALSE(removeFile("other.TXT"));
+  EXPECT_TRUE(makeDirectory("NewDir"));
+  EXPECT_FALSE(makeDirectory("NEWDIR"));  // exists in another case
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_TRUE(isDirectory("newdir"));
+}
+
+// Writes at most `limit` bytes per call, and fails from the call `failAt` on.
+class ShortWriteSeam : public FileSeam {
+ public:
+  ShortWriteSeam(size_t limit, int failAt) : limit_(limit), failAt_(failAt) {}
+  ssize_t write(int fd, const void* buffer, size_t count) override {
+    if (++calls_ >= failAt_) {
+      errno = ENOSPC;
+      return -1;
+    }
+    if (calls_ == 1) {
+      errno = EINTR;  // interrupted before anything was written: retried
+      return -1;
+    }
+    return FileSeam::write(fd, buffer, std::min(count, limit_));
+  }
+
+ private:
+  size_t limit_;
+  int failAt_;
+  int calls_ = 0;
+};
+
+TEST(DosFile, WriteLoopsOverShortWritesAndReportsWhatWasWritten) {
+  DriveSandbox box;
+  int fd = openFile("OUT.BIN", OpenMode::Create);
+  ASSERT_GE(fd, 0);
+  {
+    ShortWriteSeam seam(3, 100);
+    ScopedFileSeam scoped(seam);
+    EXPECT_EQ(writeFile(fd, "0123456789", 10), 10);
+  }
+  {
+    ShortWriteSeam seam(4, 4);  // EINTR, 4 bytes, 4 bytes, then a full disk
+    ScopedFileSeam scoped(seam);
+    EXPECT_EQ(writeFile(fd, "abcdefghijkl", 12), 8);
+    EXPECT_EQ(errno, ENOSPC);
+  }
+  closeFile(fd);
+  EXPECT_EQ(box.readFile("OUT.BIN"), "0123456789abcdefgh");
+}
+
+TEST(DosFile, InjectedFailuresReachTheCaller) {
+  DriveSandbox box;
+  box.makeFile("IN.BIN", std::string(100, 'x'));
+  {
+    FaultyFileSeam seam(FaultyFileSeam::Call::Write, 1, ENOSPC);
+    ScopedFileSeam scoped(seam);
+    int fd = openFile("OUT.BIN", OpenMode::Create);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(writeFile(fd, "abc", 3), 0);
+    EXPECT_EQ(lastErrorText(), "No space left on device");
+    EXPECT_TRUE(seam.fired());
+    closeFile(fd);
+  }
+  {
+    FaultyFileSeam seam(FaultyFileSeam::Call::Read, 1, EIO);
+    ScopedFileSeam scoped(seam);
+    EXPECT_EQ(readAll("IN.BIN"), "(read failed)");
+  }
+  {
+    FaultyFileSeam seam(FaultyFileSeam::Call::Open, 1, ENOMEDIUM);
+    ScopedFileSeam scoped(seam);
+    EXPECT_EQ(openFile("IN.BIN", OpenMode::Read), -1);
+    EXPECT_EQ(errno, ENOMEDIUM);
+  }
+  {
+    FaultyFileSeam seam(FaultyFileSeam::Call::Fsync, 1, EIO);
+    ScopedFileSeam scoped(seam);
+    int fd = openFile("IN.BIN", OpenMode::Read);
+    EXPECT_EQ(syncFile(fd), -1);
+    closeFile(fd);
+  }
+  {
+    FaultyFileSeam seam(FaultyFileSeam::Call::Rename, 1, EIO);
+    ScopedFileSeam scoped(seam);
+    EXPECT_FALSE(renameFile("IN.BIN", "X"));
+  }
+  EXPECT_EQ(readAll("IN.BIN"), std::string(100, 'x'));
+}
+
+// Delivers one byte per read, after an interrupted first read.
+class TrickleReadSeam : public FileSeam {
+ public:
+  ssize_t read(int fd, void* buffer, size_t count) override {
+    if (calls_++ == 0) {
+      errno = EINTR;
+      return -1;
+    }
+    return FileSeam::read(fd, buffer, std::min<size_t>(count, 1));
+  }
+
+ private:
+  int calls_ = 0;
+};
+
+TEST(DosFile, ReadFullGathersShortReads) {
+  DriveSandbox box;
+  box.makeFile("IN.TXT", "hello");
+  TrickleReadSeam seam;
+  ScopedFileSeam scoped(seam);
+  EXPECT_EQ(readAll("IN.TXT"), "hello");
+}
+
+}  // namespace
+}  // namespace platform
