@@ -26,10 +26,6 @@ namespace {
 
 constexpr int kProgressEvery = 10;
 
-// Table library codes that mean the table's file failed under it.
-constexpr int kSeekFailed = 9, kHeaderWriteFailed = 12, kBlockSeekFailed = 14,
-              kBlockReadFailed = 18, kBlockWriteFailed = 20;
-
 struct ImportCounts {
   long recordsImported = 0;
   long errorsDetected = 0;
@@ -93,14 +89,20 @@ TableHandle* obtainTable(const std::vector<ImportField>& fields) {
   }
 }
 
-// A table whose file fails is a file error: its message names the system's
-// reason. Anything else that stops appending is the table's limit.
+// A table whose file fails under it is a file error, whose message names
+// the system's reason. Anything else that stops appending (the format has
+// no room left) is the table's limit.
 [[noreturn]] void appendFailed() {
   const int code = lastTableError;
+  const bool systemFailure = tableProblemText().empty();
   closeImportTableKeepingErrno();
-  if (code == kHeaderWriteFailed || code == kBlockWriteFailed) abortOnFileError("Table Write Error");
-  if (code == kSeekFailed || code == kBlockSeekFailed || code == kBlockReadFailed)
-    abortOnFileError("Table Read Error");
+  if (systemFailure) {
+    if (code == table_error::headerWrite || code == table_error::blockWrite)
+      abortOnFileError("Table Write Error");
+    if (code == table_error::lseekFailed || code == table_error::seekOrigin ||
+        code == table_error::blockRead)
+      abortOnFileError("Table Read Error");
+  }
   fatalStop("Out of Table Range");
 }
 
