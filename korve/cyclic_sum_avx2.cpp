@@ -1,0 +1,114 @@
+// The cyclic sum with AVX2, compiled for that instruction set alone (target
+// attribute) so that the rest of the program runs on any x86-64.
+//
+// AVX2 has no per-byte rotation, so the kernel sums in a form that needs only
+// masks and multiplies. For byte b rotated by r, let m = b & (0xFF >> r), the
+// bits that move up, and w = 2^r. Then
+//     256 * rotl(b, r) = w * b + 255 * w * m,
+// so 256 times the block sum is W(b) + 255 * W(m), where W is the sum of the
+// bytes weighted by 2^(index mod 8). One multiply-add instruction forms the
+// weighted pairs (x0 + 2 x1, x2 + 2 x3, ...) in 16-bit lanes; the remaining
+// weights (1, 4, 16, 64 by pair) are applied once per kilobyte.
+#include "korve/cyclic_sum.h"
+
+#include <bit>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace korve {
+
+#if defined(__x86_64__) || defined(__i386__)
+namespace {
+
+constexpr size_t kVectorBytes = 32;
+// 16-bit pair sums grow by at most 255 + 2 * 255 = 765 a vector. Two sets of
+// accumulators take alternate vectors (two chains keep the multipliers
+// busy); a round of 64 vectors gives each at most 33 (32 and an odd one
+// out), which stays below 32,768, as the signed multiply-add that widens
+// them needs.
+constexpr size_t kVectorsPerRound = 64;
+static_assert((kVectorsPerRound / 2 + 1) * 765 <= 32767);
+
+struct WeightedSums {
+  __m256i bytes;  // 64-bit lanes of W(b)
+  __m256i moved;  // 64-bit lanes of W(m)
+};
+
+// 16-bit pair sums of one round, for alternate vectors.
+struct PairSums {
+  __m256i bytes[2];
+  __m256i moved[2];
+};
+
+__attribute__((target("avx2"))) inline void addVector(const uint8_t* p, __m256i& bytes16,
+                                                      __m256i& moved16) {
+  const __m256i byteWeights = _mm256_set1_epi16(0x0201);  // bytes 1, 2, 1, 2, ...
+  const __m256i movedBits = _mm256_set1_epi64x(0x0103070F1F3F7FFF);  // 0xFF >> index
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i m = _mm256_and_si256(b, movedBits);
+  bytes16 = _mm256_add_epi16(bytes16, _mm256_maddubs_epi16(b, byteWeights));
+  moved16 = _mm256_add_epi16(moved16, _mm256_maddubs_epi16(m, byteWeights));
+}
+
+// Applies the pair weights 1, 4, 16, 64 and widens to 64-bit lanes.
+__attribute__((target("avx2"))) inline __m256i widenPairs(__m256i pairs16) {
+  const __m256i pairWeights = _mm256_setr_epi16(1, 4, 16, 64, 1, 4, 16, 64, 1, 4, 16, 64, 1, 4,
+                                                16, 64);
+  const __m256i low32 = _mm256_set1_epi64x(0xFFFFFFFF);
+  const __m256i sums32 = _mm256_madd_epi16(pairs16, pairWeights);  // non-negative
+  return _mm256_add_epi64(_mm256_and_si256(sums32, low32), _mm256_srli_epi64(sums32, 32));
+}
+
+// Adds the weighted sums of `vectors` 32-byte groups starting at p.
+__attribute__((target("avx2"))) void addRound(const uint8_t* p, size_t vectors,
+                                              WeightedSums& sums) {
+  const __m256i zero = _mm256_setzero_si256();
+  PairSums pairs{{zero, zero}, {zero, zero}};
+  for (size_t v = 0; v + 2 <= vectors; v += 2, p += 2 * kVectorBytes) {
+    addVector(p, pairs.bytes[0], pairs.moved[0]);
+    addVector(p + kVectorBytes, pairs.bytes[1], pairs.moved[1]);
+  }
+  if (vectors % 2 != 0) addVector(p, pairs.bytes[0], pairs.moved[0]);
+  for (int k = 0; k < 2; ++k) {
+    sums.bytes = _mm256_add_epi64(sums.bytes, widenPairs(pairs.bytes[k]));
+    sums.moved = _mm256_add_epi64(sums.moved, widenPairs(pairs.moved[k]));
+  }
+}
+
+__attribute__((target("avx2"))) uint64_t horizontalSum(__m256i lanes) {
+  const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(lanes),
+                                     _mm256_extracti128_si256(lanes, 1));
+  return static_cast<uint64_t>(_mm_cvtsi128_si64(half)) +
+         static_cast<uint64_t>(_mm_extract_epi64(half, 1));
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) uint32_t cyclicSumAvx2(std::span<const uint8_t> block) {
+  WeightedSums sums{_mm256_setzero_si256(), _mm256_setzero_si256()};
+  const uint8_t* p = block.data();
+  size_t vectorsLeft = block.size() / kVectorBytes;
+  while (vectorsLeft > 0) {
+    const size_t vectors = vectorsLeft < kVectorsPerRound ? vectorsLeft : kVectorsPerRound;
+    addRound(p, vectors, sums);
+    p += vectors * kVectorBytes;
+    vectorsLeft -= vectors;
+  }
+  uint64_t sum = (horizontalSum(sums.bytes) + 255 * horizontalSum(sums.moved)) / 256;
+  // The tail starts at a multiple of 32, so its index mod 8 starts at 0.
+  const size_t tailStart = block.size() - block.size() % kVectorBytes;
+  for (size_t i = tailStart; i < block.size(); ++i)
+    sum += std::rotl(block[i], static_cast<int>(i % 8));
+  return static_cast<uint32_t>(sum);
+}
+
+#else
+
+// Not an x86 processor: never chosen, as avx2Supported() is false.
+uint32_t cyclicSumAvx2(std::span<const uint8_t> block) { return cyclicSumScalar(block); }
+
+#endif
+
+}  // namespace korve

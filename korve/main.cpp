@@ -1,0 +1,16 @@
+// KORVE FILE...: the shell has already expanded any wildcards.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "korve/korve.h"
+#include "korve/stdio_sink.h"
+#include "platform/dos_path.h"
+
+int main(int argc, char** argv) {
+  platform::initDrives(platform::DriveDefaults::Plain);
+  const std::vector<std::string> args(argv, argv + argc);
+  korve::StdioSink out(stdout);
+  korve::StdioSink diagnostics(stderr);
+  return korve::runKorve(args, out, diagnostics);
+}
