@@ -44,11 +44,24 @@ struct CellAttr {
 
 // Set-up and cursor.
 bool initScreen();  // full-screen mode on the terminal; true for colour
+// initScreen for callers that handle the failure: false, with the reason for
+// the user, when this terminal cannot show the full screen (initScreen then
+// writes the reason to standard error and ends the program, exit status 2).
+bool openScreen(bool& colour, std::string& whyNot);
 void setCursor(int row, int column);
 void getCursor(int& row, int& column);
 void hideCursor();
 void showCursor();
 bool isCursorShown();
+
+// The cursor's scan lines as last requested: 12-13 on monochrome, 6-7 on
+// colour; hidden adds 0x30 to the start line.
+struct CursorShape {
+  int startLine;
+  int endLine;
+  bool operator==(const CursorShape&) const = default;
+};
+CursorShape cursorShape();
 
 // Positioned output; the visible cursor does not move unless stated.
 void writeCharAttr(unsigned char character, int foreground, int background, int count);
@@ -71,6 +84,7 @@ void consolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2))
 // Keyboard.
 Key readKey();
 bool keyAvailable();
+void awaitKey();  // waits until a key is available, without taking it
 void waitForKey(std::string_view text);
 int askYesNo(std::string_view prompt, int defaultAnswer);
 void beep();

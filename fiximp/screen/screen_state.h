@@ -1,0 +1,35 @@
+// The screen layer's own state, shared by its source files only.
+#pragma once
+
+#include "fiximp/screen/cell_screen.h"
+#include "fiximp/screen/screen_backend.h"
+
+namespace fiximp::screen_detail {
+
+struct SavedScreen {
+  Cells cells{};
+  int row = 0;
+  int column = 0;
+  bool shown = true;
+};
+
+struct ScreenState {
+  CellScreen cells;
+  int row = 0;
+  int column = 0;
+  bool shown = true;
+  bool colour = true;
+  std::optional<SavedScreen> saved;
+  ScreenBackend* backend = nullptr;  // nullptr: the standard streams
+};
+
+ScreenState& state();
+ScreenBackend& backend();
+// Hands what changed to the backend; every public operation ends with it.
+void present();
+
+// The console stream into the cells only: writes at the cursor, advancing,
+// wrapping and scrolling. `consoleWrite` is this plus the backend's output.
+void writeConsoleCells(std::string_view text);
+
+}  // namespace fiximp::screen_detail

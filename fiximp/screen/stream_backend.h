@@ -1,0 +1,40 @@
+// The screen on the standard streams: batch mode, the help printout, and
+// everything before initScreen. The cells are kept, but only the console
+// stream reaches the output; positioned writes show nothing.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+
+#include "fiximp/screen/screen_backend.h"
+
+namespace fiximp {
+
+class StreamBackend final : public ScreenBackend {
+ public:
+  // Keys and lines come from `inputFd`, the console stream goes to `output`.
+  StreamBackend(int inputFd, std::FILE* output);
+
+  bool begin(bool& colour, std::string& whyNot) override;
+  void show(const Cells&, std::uint32_t, CursorState) override {}
+  void consoleOutput(std::string_view bytes) override;
+  KeyEvent nextKey() override;
+  bool keyWaiting() override;
+  void awaitKey() override;
+  bool readsLines() const override { return true; }
+  std::optional<std::string> readLine(std::size_t limit) override;
+  bool lineEndEchoed() const override;
+
+ private:
+  KeyEvent readOneKey();
+
+  int input_;
+  std::FILE* output_;
+  bool outputIsTerminal_;
+  std::optional<KeyEvent> pending_;
+};
+
+// Standard input and standard output.
+StreamBackend& standardStreamBackend();
+
+}  // namespace fiximp

@@ -1,0 +1,61 @@
+// The PC text screen and keyboard on a real terminal (full-screen mode).
+//
+// The program keeps its own 80 x 25 cells; this layer only presents them,
+// with code page 437 glyphs and PC colours, and turns the terminal's keys
+// into PC keys. One console exists per program.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/key_decoder.h"
+
+namespace platform {
+
+inline constexpr int kConsoleRows = 25;
+inline constexpr int kConsoleColumns = 80;
+
+struct ConsoleCell {
+  unsigned char character = ' ';
+  unsigned char attribute = 0x07;
+};
+using ConsoleCells = std::array<ConsoleCell, kConsoleRows * kConsoleColumns>;
+
+struct ConsoleCursor {
+  int row = 0;
+  int column = 0;
+  bool shown = true;
+};
+
+inline constexpr std::uint32_t kAllConsoleRows = (std::uint32_t{1} << kConsoleRows) - 1;
+
+// Starts full-screen mode on the terminal: standard input and output when
+// both are terminals, else /dev/tty. Returns false with a message for the
+// user when there is no terminal or it cannot address the cursor
+// (TERM=dumb). Gives the terminal back on every way out (exit_hooks).
+bool openConsole(std::string& whyNot);
+bool consoleIsOpen();
+// False when the display counts as monochrome (NO_COLOR, or fewer than 8
+// colours).
+bool consoleHasColour();
+
+// Shows the rows of `cells` marked in `changedRows` (bit r for row r) and the
+// cursor. A terminal smaller than 80 x 25 shows one line saying so instead,
+// until it is large enough; then, and after any resize, everything is drawn.
+void showConsole(const ConsoleCells& cells, std::uint32_t changedRows, ConsoleCursor cursor);
+
+// Waits for a key. Keys the PC keyboard has not got beep and are skipped.
+// nullopt only when the terminal has gone away.
+std::optional<PcKey> readConsoleKey();
+// True if a key is waiting; it stays waiting for readConsoleKey.
+bool consoleKeyWaiting();
+// Waits until a key is waiting, without taking it.
+void awaitConsoleKey();
+void consoleBell();
+
+// Ends full-screen mode and gives the terminal back as it was (idempotent).
+void closeConsole();
+
+}  // namespace platform

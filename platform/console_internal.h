@@ -1,0 +1,47 @@
+// State shared by the parts of the full-screen console (console*.cpp);
+// nothing outside them includes it.
+#pragma once
+
+#include <curses.h>
+#include <termios.h>
+
+#include <cstdio>
+
+#include "platform/console.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_style.h"
+
+namespace platform::console_detail {
+
+struct ConsoleState {
+  bool open = false;
+  SCREEN* screen = nullptr;
+  std::FILE* tty = nullptr;  // /dev/tty when the standard streams are not a terminal
+  int fd = -1;               // the terminal's file descriptor
+  termios savedModes{};      // the terminal's modes before full-screen mode
+  bool utf8 = false;
+  ColourDepth depth = ColourDepth::monochrome;
+  bool defaultColours = false;  // the terminal has "default colour" (-1)
+  KeyTraits keys;
+  std::optional<PcKey> pendingKey;
+  bool tooSmall = false;
+  bool redrawAll = true;
+  ConsoleCells cells{};
+  ConsoleCursor cursor{};
+  int shownCursorVisibility = -1;
+};
+
+ConsoleState& state();
+
+// Draws everything from the kept cells, or the too-small line.
+void redraw();
+// After the terminal's size changed: notes whether it is large enough and
+// redraws.
+void noteSize();
+// Colour pairs belong to one session of the terminal library.
+void forgetColourPairs();
+// Teaches the terminal library the usual sequences of the keys the program
+// uses, in case terminfo leaves one out.
+void defineExtraKeys();
+
+}  // namespace platform::console_detail
