@@ -30,6 +30,7 @@ struct DriveMap {
   std::array<Drive, kDriveCount> drives;
   int current = 2;  // C:
   bool initialised = false;
+  std::string problem;  // the DOS_DRIVES entries skipped, for the user
 };
 
 DriveMap& driveMap() {
@@ -188,14 +189,24 @@ void mapDrive(int drive, std::string directory) {
 
 // "A=/media/floppy,C=/home/me/dos"; an entry that is not a letter, '=' and a
 // directory is ignored.
+bool mapEntry(std::string_view entry, const std::string& cwd) {
+  if (entry.size() < 3 || entry[1] != '=') return false;
+  char letter = foldAscii(entry[0]);
+  if (letter < 'A' || letter > 'Z') return false;
+  mapDrive(letter - 'A', normalHostDirectory(entry.substr(2), cwd));
+  return true;
+}
+
 void readDriveVariable(const std::string& cwd) {
   const char* value = std::getenv("DOS_DRIVES");
   if (!value) return;
+  std::string skipped;
   for (const auto& entry : splitAt(value, [](char c) { return c == ','; })) {
-    if (entry.size() < 3 || entry[1] != '=') continue;
-    char letter = foldAscii(entry[0]);
-    if (letter < 'A' || letter > 'Z') continue;
-    mapDrive(letter - 'A', normalHostDirectory(std::string_view(entry).substr(2), cwd));
+    if (mapEntry(entry, cwd)) continue;
+    skipped += (skipped.empty() ? "\"" : ", \"") + entry + "\"";
+  }
+  if (!skipped.empty()) {
+    driveMap().problem = "DOS_DRIVES: ignored " + skipped + " (each entry is LETTER=DIRECTORY)";
   }
 }
 
@@ -272,6 +283,8 @@ void initDrives(DriveDefaults defaults) {
     map.current = map.drives[2].mapped ? 2 : firstMappedDrive();
   }
 }
+
+const std::string& driveMapProblem() { return driveMap().problem; }
 
 std::optional<std::string> driveDirectory(int drive) {
   ensureInitialised();

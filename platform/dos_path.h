@@ -21,7 +21,14 @@ enum class DriveDefaults { Plain, Installer };
 // again after changing the environment or the working directory.
 // Plain: C: is the working directory unless DOS_DRIVES names it.
 // Installer: also A: is the directory holding the running program.
+// The current drive is the one whose directory holds the working directory
+// most deeply, its current directory the rest of the way (C:\ if no drive
+// holds it). Malformed DOS_DRIVES entries are skipped; relative directories
+// are taken from the working directory. Everything below initialises the
+// drives itself if no call came first.
 void initDrives(DriveDefaults defaults = DriveDefaults::Plain);
+// What initDrives skipped in DOS_DRIVES, as one line for the user, or "".
+const std::string& driveMapProblem();
 
 // Drive letters are numbered A = 0 ... Z = 25.
 std::optional<std::string> driveDirectory(int drive);  // host directory of a mapped drive

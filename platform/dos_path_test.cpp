@@ -125,12 +125,16 @@ TEST(DosDrives, DefaultsAndMalformedEntries) {
   // Unset: C: is the working directory and the only drive.
   box.useDrives(nullptr);
   EXPECT_EQ(driveDirectory(C), box.root().string());
+  EXPECT_EQ(driveMapProblem(), "");
   EXPECT_EQ(logicalDriveCount(), 3);
   EXPECT_FALSE(driveDirectory(A));
   // Relative directories are taken from the working directory; entries that
   // are not "letter=directory" are skipped.
   box.useDrives("b=floppy/,junk,=x,7=/tmp,Z=");
   EXPECT_EQ(driveDirectory(1), box.path("floppy"));
+  EXPECT_EQ(driveMapProblem(),
+            "DOS_DRIVES: ignored \"junk\", \"=x\", \"7=/tmp\", \"Z=\" (each entry is "
+            "LETTER=DIRECTORY)");
   EXPECT_EQ(driveDirectory(C), box.root().string());
   EXPECT_EQ(logicalDriveCount(), 3);
   // The installer: A: is the directory of the running program.
