@@ -8,7 +8,7 @@
 // so 256 times the block sum is W(b) + 255 * W(m), where W is the sum of the
 // bytes weighted by 2^(index mod 8). One multiply-add instruction forms the
 // weighted pairs (x0 + 2 x1, x2 + 2 x3, ...) in 16-bit lanes; the remaining
-// weights (1, 4, 16, 64 by pair) are applied once per kilobyte.
+// weights (1, 4, 16, 64 by pair) are applied once per round of 2 KiB.
 #include "korve/cyclic_sum.h"
 
 #include <bit>
@@ -44,7 +44,7 @@ struct PairSums {
 
 __attribute__((target("avx2"))) inline void addVector(const uint8_t* p, __m256i& bytes16,
                                                       __m256i& moved16) {
-  const __m256i byteWeights = _mm256_set1_epi16(0x0201);  // bytes 1, 2, 1, 2, ...
+  const __m256i byteWeights = _mm256_set1_epi16(0x0201);             // bytes 1, 2, 1, 2, ...
   const __m256i movedBits = _mm256_set1_epi64x(0x0103070F1F3F7FFF);  // 0xFF >> index
   const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i m = _mm256_and_si256(b, movedBits);
@@ -54,8 +54,8 @@ __attribute__((target("avx2"))) inline void addVector(const uint8_t* p, __m256i&
 
 // Applies the pair weights 1, 4, 16, 64 and widens to 64-bit lanes.
 __attribute__((target("avx2"))) inline __m256i widenPairs(__m256i pairs16) {
-  const __m256i pairWeights = _mm256_setr_epi16(1, 4, 16, 64, 1, 4, 16, 64, 1, 4, 16, 64, 1, 4,
-                                                16, 64);
+  const __m256i pairWeights =
+      _mm256_setr_epi16(1, 4, 16, 64, 1, 4, 16, 64, 1, 4, 16, 64, 1, 4, 16, 64);
   const __m256i low32 = _mm256_set1_epi64x(0xFFFFFFFF);
   const __m256i sums32 = _mm256_madd_epi16(pairs16, pairWeights);  // non-negative
   return _mm256_add_epi64(_mm256_and_si256(sums32, low32), _mm256_srli_epi64(sums32, 32));
@@ -78,8 +78,8 @@ __attribute__((target("avx2"))) void addRound(const uint8_t* p, size_t vectors,
 }
 
 __attribute__((target("avx2"))) uint64_t horizontalSum(__m256i lanes) {
-  const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(lanes),
-                                     _mm256_extracti128_si256(lanes, 1));
+  const __m128i half =
+      _mm_add_epi64(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1));
   return static_cast<uint64_t>(_mm_cvtsi128_si64(half)) +
          static_cast<uint64_t>(_mm_extract_epi64(half, 1));
 }

@@ -28,9 +28,16 @@ std::vector<uint8_t> randomBytes(size_t size, uint32_t seed) {
   return bytes;
 }
 
-class CyclicSumKernelTest : public ::testing::TestWithParam<CyclicSumKernel> {};
+}  // namespace
 
-TEST_P(CyclicSumKernelTest, KnownAnswers) {
+// Names the kernel in test output.
+void PrintTo(const CyclicSumKernel& kernel, std::ostream* os) { *os << kernel.name; }
+
+namespace {
+
+class KorveCyclicSumKernel : public ::testing::TestWithParam<CyclicSumKernel> {};
+
+TEST_P(KorveCyclicSumKernel, KnownAnswers) {
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -49,7 +56,7 @@ TEST_P(CyclicSumKernelTest, KnownAnswers) {
   for (const auto& c : cases) EXPECT_EQ(GetParam().sum(c.bytes), c.sum) << c.name;
 }
 
-TEST_P(CyclicSumKernelTest, MatchesReferenceAtEveryLengthNearTheBoundaries) {
+TEST_P(KorveCyclicSumKernel, MatchesReferenceAtEveryLengthNearTheBoundaries) {
   const auto bytes = randomBytes(kBlockSize + 64, 1);
   std::vector<size_t> lengths;
   for (size_t n = 0; n <= 300; ++n) lengths.push_back(n);  // vectors and their tails
@@ -62,7 +69,7 @@ TEST_P(CyclicSumKernelTest, MatchesReferenceAtEveryLengthNearTheBoundaries) {
   }
 }
 
-TEST_P(CyclicSumKernelTest, DoesNotDependOnTheAlignmentOfTheBuffer) {
+TEST_P(KorveCyclicSumKernel, DoesNotDependOnTheAlignmentOfTheBuffer) {
   const auto bytes = randomBytes(kBlockSize + 64, 2);
   const uint32_t expected = referenceSum({bytes.data(), kBlockSize});
   std::vector<uint8_t> shifted(kBlockSize + 64);
@@ -72,7 +79,7 @@ TEST_P(CyclicSumKernelTest, DoesNotDependOnTheAlignmentOfTheBuffer) {
   }
 }
 
-TEST_P(CyclicSumKernelTest, SplitAtAMultipleOfEightGivesTheSameTotal) {
+TEST_P(KorveCyclicSumKernel, SplitAtAMultipleOfEightGivesTheSameTotal) {
   const auto bytes = randomBytes(3 * 1024 + 13, 3);
   const std::span<const uint8_t> all(bytes);
   const uint32_t whole = GetParam().sum(all);
@@ -82,7 +89,7 @@ TEST_P(CyclicSumKernelTest, SplitAtAMultipleOfEightGivesTheSameTotal) {
   }
 }
 
-TEST_P(CyclicSumKernelTest, LargestBytesInEveryLaneDoNotOverflow) {
+TEST_P(KorveCyclicSumKernel, LargestBytesInEveryLaneDoNotOverflow) {
   // 0xFF everywhere fills every intermediate sum to its maximum.
   const std::vector<uint8_t> ones(4 * kBlockSize + 31, 0xFF);
   EXPECT_EQ(GetParam().sum(ones), 255u * ones.size());
@@ -90,10 +97,10 @@ TEST_P(CyclicSumKernelTest, LargestBytesInEveryLaneDoNotOverflow) {
   EXPECT_EQ(GetParam().sum(highBits), referenceSum(highBits));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllKernels, CyclicSumKernelTest, ::testing::ValuesIn(usableKernels()),
+INSTANTIATE_TEST_SUITE_P(AllKernels, KorveCyclicSumKernel, ::testing::ValuesIn(usableKernels()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CyclicSumDispatch, BestKernelIsTheVectorOneWhereTheProcessorHasIt) {
+TEST(KorveCyclicSumDispatch, BestKernelIsTheVectorOneWhereTheProcessorHasIt) {
   EXPECT_STREQ(bestKernel().name, avx2Supported() ? "avx2" : "scalar");
 }
 

@@ -13,8 +13,8 @@
 namespace korve {
 
 // Exit statuses.
-inline constexpr int kExitAllSummed = 0;   // every file read to its end (or the usage text)
-inline constexpr int kExitFileFailed = 1;  // some file could not be opened or read
+inline constexpr int kExitAllSummed = 0;     // every file read to its end (or the usage text)
+inline constexpr int kExitFileFailed = 1;    // some file could not be opened or read
 inline constexpr int kExitOutputFailed = 2;  // the report could not be written
 
 // Figures of one file or of the whole run. The sum wraps modulo 2^32. The

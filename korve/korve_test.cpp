@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/dos_path.h"
 #include "platform/file_seam.h"
+#include "platform/testing/drive_sandbox.h"
 #include "platform/testing/faulty_file_seam.h"
 
 namespace korve {
@@ -66,21 +66,9 @@ std::string pad(const std::string& name) {
   return "\n" + name + std::string(32 - std::min<size_t>(31, name.size()), ' ');
 }
 
-class KorveTest : public ::testing::Test {
+// Each test runs in a scratch directory that is the working directory and C:.
+class KorveRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/korve_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
-    platform::initDrives();
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
-
   static void writeFile(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
   }
@@ -94,26 +82,25 @@ class KorveTest : public ::testing::Test {
     return out.text();
   }
 
-  fs::path dir_, previous_;
+  platform::testing::DriveSandbox sandbox_;
   int status_ = -1;
 };
 
-TEST_F(KorveTest, WithoutArgumentsPrintsTheUsageAlone) {
+TEST_F(KorveRunTest, WithoutArgumentsPrintsTheUsageAlone) {
   StringSink out, diagnostics;
   const std::vector<std::string> args = {"/opt/tangrim/bin/KORVE"};
   EXPECT_EQ(runKorve(args, out, diagnostics), kExitAllSummed);
   EXPECT_EQ(out.text(), usageText("KORVE"));
 }
 
-TEST_F(KorveTest, ReportsEveryKindOfFileByteForByte) {
+TEST_F(KorveRunTest, ReportsEveryKindOfFileByteForByte) {
   writeFile("empty.bin", "");
   writeFile("one.bin", "\x81");
   writeFile("two.bin", "\x81\x81");
   writeFile("a_name_longer_than_the_column.dat", "\x01\x01");
   fs::create_directory("subdir");
-  const std::string report =
-      run({"empty.bin", "one.bin", "missing.bin", "two.bin", "subdir",
-           "a_name_longer_than_the_column.dat", "*.nomatch"});
+  const std::string report = run({"empty.bin", "one.bin", "missing.bin", "two.bin", "subdir",
+                                  "a_name_longer_than_the_column.dat", "*.nomatch"});
   EXPECT_EQ(report, kHeading +
                         "\nempty.bin                       0000\t\t\t0"
                         "\none.bin                         0129\t\t\t1"
@@ -127,7 +114,7 @@ TEST_F(KorveTest, ReportsEveryKindOfFileByteForByte) {
   EXPECT_EQ(status_, kExitFileFailed);
 }
 
-TEST_F(KorveTest, AllFilesSummedGivesStatusZeroAndOrderFreeTotals) {
+TEST_F(KorveRunTest, AllFilesSummedGivesStatusZeroAndOrderFreeTotals) {
   writeFile("a", std::string(40000, '\x5a'));
   writeFile("b", "xyz");
   const std::string forward = run({"a", "b"});
@@ -137,14 +124,14 @@ TEST_F(KorveTest, AllFilesSummedGivesStatusZeroAndOrderFreeTotals) {
   EXPECT_EQ(totals(forward), totals(backward));
 }
 
-TEST_F(KorveTest, SumOfTwoGigaOrMoreWrapsToNegativeDigits) {
+TEST_F(KorveRunTest, SumOfTwoGigaOrMoreWrapsToNegativeDigits) {
   // 255 * 8,421,505 = 2,147,483,775, which is -2,147,483,521 as a signed value.
   writeFile("ff.bin", std::string(8421505, '\xff'));
   EXPECT_EQ(run({"ff.bin"}), kHeading + pad("ff.bin") + "-3-5-2-1\t\t\t8421505" +
                                  "\n\nGrand Totals\t\t\t-3-5-2-1\t\t\t8421505\n\nEnd of program");
 }
 
-TEST_F(KorveTest, FailedReadKeepsTheBlocksBeforeItAndTheRunGoesOn) {
+TEST_F(KorveRunTest, FailedReadKeepsTheBlocksBeforeItAndTheRunGoesOn) {
   // Blocks of 0x01 sum to 255 per 8 bytes: 913,920 a block.
   writeFile("broken", std::string(2 * kBlockSize + 100, '\x01'));
   writeFile("fine", "\x81");
@@ -157,7 +144,7 @@ TEST_F(KorveTest, FailedReadKeepsTheBlocksBeforeItAndTheRunGoesOn) {
   EXPECT_EQ(status_, kExitFileFailed);
 }
 
-TEST_F(KorveTest, FileThatCannotBeOpenedForReading) {
+TEST_F(KorveRunTest, FileThatCannotBeOpenedForReading) {
   writeFile("locked", "data");
   platform::testing::FaultyFileSeam seam(platform::testing::FaultyFileSeam::Call::Open, 1, EACCES);
   platform::ScopedFileSeam scoped(seam);
@@ -173,7 +160,7 @@ std::string randomish(size_t size) {
   return bytes;
 }
 
-TEST_F(KorveTest, ShortReadsSumTheSameAsFullOnes) {
+TEST_F(KorveRunTest, ShortReadsSumTheSameAsFullOnes) {
   writeFile("data", randomish(5 * kBlockSize + 777));
   const std::string whole = run({"data"});
   ShortReadSeam seam;
@@ -193,7 +180,7 @@ void releaseWriter(const char* fifo) {
   ::close(fd);
 }
 
-TEST_F(KorveTest, FifoSumsTheSameAsAFileWithItsBytes) {
+TEST_F(KorveRunTest, FifoSumsTheSameAsAFileWithItsBytes) {
   const std::string bytes = randomish(3 * kBlockSize + 5);
   writeFile("data", bytes);
   const std::string fromFile = run({"data"});
@@ -211,7 +198,7 @@ TEST_F(KorveTest, FifoSumsTheSameAsAFileWithItsBytes) {
   EXPECT_EQ(fromFifo, fromFile);
 }
 
-TEST_F(KorveTest, OutputFailureStopsTheRunWithAMessage) {
+TEST_F(KorveRunTest, OutputFailureStopsTheRunWithAMessage) {
   writeFile("a", "x");
   const std::vector<std::string> args = {"KORVE", "a", "a", "a"};
   for (int failAt : {1, 2, 3, 8, 9}) {  // heading, a line, its result, totals, end

@@ -44,7 +44,9 @@ std::string headingText() {
 std::string fileLinePrefix(std::string_view name) {
   const std::string_view shown = displayName(name);
   const size_t blanks = kNameColumn - std::min(kNameColumn - 1, shown.size());
-  return "\n" + std::string(shown) + std::string(blanks, ' ');
+  std::string prefix = "\n";
+  prefix.append(shown).append(blanks, ' ');
+  return prefix;
 }
 
 std::string sumDigits(uint32_t sum) {

@@ -8,7 +8,7 @@
 namespace korve {
 namespace {
 
-TEST(ReportText, SumDigitsAreFourSignedDigits) {
+TEST(KorveReportText, SumDigitsAreFourSignedDigits) {
   struct Case {
     uint32_t sum;
     const char* digits;
@@ -27,25 +27,31 @@ TEST(ReportText, SumDigitsAreFourSignedDigits) {
   for (const auto& c : cases) EXPECT_EQ(sumDigits(c.sum), c.digits) << "sum " << c.sum;
 }
 
-TEST(ReportText, FileLinePrefixAlignsTheResultColumn) {
+// "\n", then the shown name and the given number of blanks.
+std::string line(const std::string& shown, size_t blanks) {
+  std::string text = "\n";
+  return text.append(shown).append(blanks, ' ');
+}
+
+TEST(KorveReportText, FileLinePrefixAlignsTheResultColumn) {
   struct Case {
     std::string name;
     std::string prefix;
   };
   const std::vector<Case> cases = {
-      {"A.BIN", "\nA.BIN" + std::string(27, ' ')},
-      {"", "\n" + std::string(32, ' ')},
-      {"trailing   ", "\ntrailing" + std::string(24, ' ')},  // blanks trimmed first
-      {"   ", "\n" + std::string(32, ' ')},
-      {std::string(31, 'x'), "\n" + std::string(31, 'x') + " "},
-      {std::string(32, 'y'), "\n" + std::string(32, 'y') + " "},  // longer: one blank
-      {std::string(40, 'z') + "  ", "\n" + std::string(40, 'z') + " "},
-      {" lead", "\n lead" + std::string(27, ' ')},
+      {"A.BIN", line("A.BIN", 27)},
+      {"", line("", 32)},
+      {"trailing   ", line("trailing", 24)},  // blanks trimmed first
+      {"   ", line("", 32)},
+      {std::string(31, 'x'), line(std::string(31, 'x'), 1)},
+      {std::string(32, 'y'), line(std::string(32, 'y'), 1)},  // longer: one blank
+      {std::string(40, 'z') + "  ", line(std::string(40, 'z'), 1)},
+      {" lead", line(" lead", 27)},
   };
   for (const auto& c : cases) EXPECT_EQ(fileLinePrefix(c.name), c.prefix) << "'" << c.name << "'";
 }
 
-TEST(ReportText, ProgramNameIsTheInvocationWithoutItsDirectory) {
+TEST(KorveReportText, ProgramNameIsTheInvocationWithoutItsDirectory) {
   struct Case {
     const char* invocation;
     const char* name;
@@ -62,7 +68,7 @@ TEST(ReportText, ProgramNameIsTheInvocationWithoutItsDirectory) {
   for (const auto& c : cases) EXPECT_EQ(programName(c.invocation), c.name) << c.invocation;
 }
 
-TEST(ReportText, UsageNamesTheProgram) {
+TEST(KorveReportText, UsageNamesTheProgram) {
   EXPECT_EQ(usageText("korve"),
             "\nThis program is called in the form\n"
             "\n\nkorve  filenames\n"
@@ -71,7 +77,7 @@ TEST(ReportText, UsageNamesTheProgram) {
             "\n\tkorve tangrim.* *.obj filex filey filez\n");
 }
 
-TEST(ReportText, LengthsBeyondTwoGigabytesStayPositive) {
+TEST(KorveReportText, LengthsBeyondTwoGigabytesStayPositive) {
   EXPECT_EQ(summedText(129, 5000000000), "0129\t\t\t5000000000");
   EXPECT_EQ(grandTotalsText(2147483648u, 3000000000),
             "\n\nGrand Totals\t\t\t-3-6-4-8\t\t\t3000000000");
