@@ -67,6 +67,13 @@ TEST_F(KorveProgramTest, PipeNamedOnTheCommandLineSumsLikeTheFile) {
   EXPECT_EQ(result(fromPipe.out), result(fromFile.out));
 }
 
+TEST_F(KorveProgramTest, IgnoredDriveMapEntriesAreReported) {
+  std::ofstream(dir_ / "data") << "x";
+  const Outcome run = shell("env DOS_DRIVES=nonsense " + kKorve + " data");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("KORVE: DOS_DRIVES: ignored \"nonsense\""), std::string::npos) << run.err;
+}
+
 TEST_F(KorveProgramTest, FullOutputDeviceGivesAMessageAndStatusTwo) {
   std::ofstream(dir_ / "data") << "some bytes";
   redirectOut_ = "/dev/full";

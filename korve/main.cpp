@@ -12,5 +12,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv, argv + argc);
   korve::StdioSink out(stdout);
   korve::StdioSink diagnostics(stderr);
+  // A drive map that was partly ignored would make DOS paths fail unexplained.
+  if (const std::string& problem = platform::driveMapProblem(); !problem.empty())
+    diagnostics.write("KORVE: " + problem + "\n");
   return korve::runKorve(args, out, diagnostics);
 }
