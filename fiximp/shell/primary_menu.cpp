@@ -6,12 +6,12 @@ namespace fiximp {
 
 // The menu itself comes with its own work; until then interactive mode
 // starts the full screen and leaves it as the menu's end does.
-bool runPrimaryMenu() {
+void runPrimaryMenu() {
   initScreen();
   clearScreen();
   setCursor(kBottomRow, 0);
+  showCursor();
   endScreen();
-  return true;
 }
 
 }  // namespace fiximp

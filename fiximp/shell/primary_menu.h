@@ -5,8 +5,8 @@ namespace fiximp {
 
 // Runs the primary menu until the user leaves it, then leaves the screen
 // cleared with the cursor at the start of the bottom row and the terminal
-// given back. False (with a message on standard error) if the terminal
-// cannot run the full-screen mode.
-bool runPrimaryMenu();
+// given back. A terminal that cannot show the full screen ends the program
+// in initScreen (reason on standard error, exit status 2).
+void runPrimaryMenu();
 
 }  // namespace fiximp

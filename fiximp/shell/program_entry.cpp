@@ -81,7 +81,7 @@ int runBatch() {
 
 int runMode(Mode mode) {
   switch (mode) {
-    case Mode::Interactive: return runPrimaryMenu() ? kNormalEnd : kNoTerminalEnd;
+    case Mode::Interactive: runPrimaryMenu(); return kNormalEnd;
     case Mode::HelpPrintout: printHelpScreens(); return kNormalEnd;
     case Mode::Batch: return runBatch();
     case Mode::Error: break;

@@ -5,11 +5,11 @@
 
 namespace fiximp {
 
-// Exit statuses of the ends that are not fatal stops (fatal stops have their
-// own: 3 for file errors, 0 for the import engine's fatal stop).
-inline constexpr int kNormalEnd = 0;       // interactive end, help printout, batch import run
-inline constexpr int kRejectedEnd = 1;     // bad arguments, or a spec file with invalid data
-inline constexpr int kNoTerminalEnd = 2;   // interactive mode without a usable terminal
+// Exit statuses of the ends that are not fatal stops. The fatal stops have
+// their own: 3 for file errors, 0 for the import engine's fatal stop, and 2
+// when interactive mode finds no terminal it can use.
+inline constexpr int kNormalEnd = 0;    // interactive end, help printout, batch import run
+inline constexpr int kRejectedEnd = 1;  // bad arguments, or a spec file with invalid data
 
 // Command line: none (interactive), "-HELP" (help printout), SPECFILE
 // (batch import), or SPECFILE "-PRINT" (batch import, exceptions printed).

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fiximp/spec/spec_file_format.h"
+#include "platform/testing/tmux_session.h"
 
 namespace {
 
@@ -25,8 +26,12 @@ struct Outcome {
 
 std::string quoted(const std::string& text) {
   std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
+  for (char c : text) {
+    if (c == '\'') out.append("'\\''");
+    else out.push_back(c);
+  }
+  out.push_back('\'');
+  return out;
 }
 
 std::string slurp(const fs::path& path) {
@@ -77,11 +82,13 @@ class FiximpCommandLine : public ::testing::Test {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
-  Outcome run(const std::vector<std::string>& args) {
+  // Runs fiximp in the work directory, its standard input /dev/null.
+  // `environment` is added to the env command ("NAME=value ...").
+  Outcome run(const std::vector<std::string>& args, const std::string& environment = "") {
     std::string command = "cd " + quoted((dir_ / "work").string()) + " && exec env -u DOS_DRIVES DOS_PRN=" +
-                          quoted((dir_ / "PRN.TXT").string()) + " " + quoted(FIXIMP_BINARY);
-    for (const std::string& arg : args) command += " " + quoted(arg);
-    command += " </dev/null 2>" + quoted((dir_ / "stderr.txt").string());
+                          quoted((dir_ / "PRN.TXT").string()) + " " + environment + " " + quoted(FIXIMP_BINARY);
+    for (const std::string& arg : args) command.append(" ").append(quoted(arg));
+    command.append(" </dev/null 2>").append(quoted((dir_ / "stderr.txt").string()));
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return outcome;
@@ -162,6 +169,28 @@ TEST_F(FiximpCommandLine, ValidSpecFileReachesTheImport) {
   const std::string last = "End Spec Editor\n";
   ASSERT_GE(outcome.out.size(), last.size());
   EXPECT_EQ(outcome.out.substr(outcome.out.size() - last.size()), last);
+}
+
+TEST_F(FiximpCommandLine, InteractiveModeNeedsATerminal) {
+  const Outcome outcome = run({}, "TERM=dumb");
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err.rfind("Cannot start the full screen: ", 0), 0u) << outcome.err;
+  EXPECT_EQ(outcome.status, 2);
+}
+
+TEST_F(FiximpCommandLine, InteractiveModeEndsWithTheClosingLine) {
+  using platform::testing::TmuxSession;
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  // The shell holds the pane open until a key, so the last screen is still
+  // there to read (tmux can drop the output of a pane that dies at once).
+  TmuxSession session("cd " + quoted((dir_ / "work").string()) + " && " + quoted(FIXIMP_BINARY) +
+                      "; status=$?; read line; exit $status");
+  ASSERT_TRUE(session.started());
+  EXPECT_TRUE(session.waitFor("End Spec Editor")) << session.screenText();
+  session.sendKeys({"Enter"});
+  const auto exit = session.waitForExit();
+  ASSERT_TRUE(exit.has_value()) << session.screenText();
+  EXPECT_EQ(exit->status, 0);
 }
 
 }  // namespace

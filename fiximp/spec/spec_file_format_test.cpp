@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -12,9 +13,12 @@ using Bytes = std::vector<uint8_t>;
 
 // One record with exactly the given payload bytes.
 Bytes raw(std::string_view tag, std::string_view payload) {
-  Bytes out = {static_cast<uint8_t>(tag[0]), static_cast<uint8_t>(tag[1]),
-               static_cast<uint8_t>(payload.size() & 0xFF), static_cast<uint8_t>(payload.size() >> 8)};
-  out.insert(out.end(), payload.begin(), payload.end());
+  Bytes out(kRecordHeaderSize + payload.size());
+  out[0] = static_cast<uint8_t>(tag[0]);
+  out[1] = static_cast<uint8_t>(tag[1]);
+  out[2] = static_cast<uint8_t>(payload.size() & 0xFF);
+  out[3] = static_cast<uint8_t>(payload.size() >> 8);
+  std::copy(payload.begin(), payload.end(), out.begin() + kRecordHeaderSize);
   return out;
 }
 
