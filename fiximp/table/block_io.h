@@ -1,0 +1,32 @@
+// Moving blocks between a table file and its handle's block buffer.
+// Each returns 0 or a failure code (and notes why a block was refused).
+#pragma once
+
+#include <cstdint>
+
+#include "fiximp/table/table_handle.h"
+
+namespace fiximp {
+
+// Links a block being loaded must carry: the block it is reached from, or
+// 0 at an end of the chain; anyLink for no expectation. Together they keep
+// a walk from ever entering a loop.
+inline constexpr int anyLink = -1;
+struct ExpectedLinks {
+  int prevBlock = anyLink;
+  int nextBlock = anyLink;
+};
+
+// Writes the block buffer back if it was changed: code 14 if its place in
+// the file cannot be reached, 20 for a short write.
+int writeBackBlock(TableHandle& table);
+
+// Makes block n the current block: writes back the current one if it was
+// changed, then reads block n (code 14: position not reached; 18: short
+// read, or a block that is not sound: beyond fileBlocks, a last record off
+// its boundary or outside the block, links other than expected). A failure
+// leaves the current block as it was. The block already current is not read
+// again: the buffer holds what the file would give back.
+int loadBlock(TableHandle& table, uint16_t block, ExpectedLinks expected);
+
+}  // namespace fiximp

@@ -1,0 +1,176 @@
+// Encoding and decoding of field values, side by side per type.
+#include "fiximp/table/field_encoding.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "fiximp/table/byte_order.h"
+#include "fiximp/table/day_number.h"
+#include "fiximp/table/field_text.h"
+
+namespace fiximp {
+namespace {
+
+using namespace byte_order;
+
+constexpr uint16_t kShortBias = 0x8000;
+constexpr uint32_t kDateBias = 0x80000000u;
+constexpr uint64_t kDoubleTop = 0x8000000000000000ull;
+
+bool isBlank(std::span<const uint8_t> field) {
+  return std::all_of(field.begin(), field.end(), [](uint8_t b) { return b == 0; });
+}
+
+// ---- An
+void encodeAlpha(std::string_view text, uint8_t* field, int size) {
+  size_t kept = text.size();
+  while (kept > 0 && text[kept - 1] == ' ') --kept;
+  std::memcpy(field, text.data(), kept);
+  std::memset(field + kept, 0, static_cast<size_t>(size) - kept);
+}
+std::string decodeAlpha(std::span<const uint8_t> field) {
+  auto end = std::find(field.begin(), field.end(), uint8_t{0});
+  return std::string(field.begin(), end);
+}
+
+// ---- S
+void encodeShort(int16_t value, uint8_t* field) {
+  storeBe16(field, static_cast<uint16_t>(static_cast<uint16_t>(value) ^ kShortBias));
+}
+std::string decodeShort(std::span<const uint8_t> field) {
+  return std::to_string(static_cast<int16_t>(loadBe16(field.data()) ^ kShortBias));
+}
+
+// ---- D
+void encodeDate(const DateValue& date, uint8_t* field) {
+  auto days = static_cast<int32_t>(dayNumberOf(date.month, date.day, date.year));
+  storeBe32(field, static_cast<uint32_t>(days) ^ kDateBias);
+}
+std::string decodeDate(std::span<const uint8_t> field) {
+  auto days = static_cast<int32_t>(loadBe32(field.data()) ^ kDateBias);
+  CalendarDate date = dateOfDayNumber(days);
+  char text[40];
+  std::snprintf(text, sizeof text, "%02d/%02d/%04lld", date.month, date.day,
+                static_cast<long long>(date.year));
+  return text;
+}
+
+// ---- N and $
+void encodeDouble(double value, uint8_t* field) {
+  uint64_t bits = std::bit_cast<uint64_t>(value);
+  bits = value >= 0 ? (bits & ~kDoubleTop) | kDoubleTop : ~bits;  // -0.0 >= 0 holds
+  storeBe64(field, bits);
+}
+std::string decodeDouble(std::span<const uint8_t> field) {
+  uint64_t bits = loadBe64(field.data());
+  bits = (bits & kDoubleTop) ? bits & ~kDoubleTop : ~bits;
+  char text[40];
+  auto result = std::to_chars(text, text + sizeof text, std::bit_cast<double>(bits));
+  return std::string(text, result.ptr);
+}
+
+std::string hexBytes(std::span<const uint8_t> field) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text = "0x";
+  for (uint8_t b : field) {
+    text += kDigits[b >> 4];
+    text += kDigits[b & 15];
+  }
+  return text;
+}
+
+// The copy the money and number encodings read: a leading "(" stands for
+// "-", and "," and ")" are left out.
+std::string withoutPunctuation(std::string_view text) {
+  std::string copy;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i == 0 && text[i] == '(') {
+      copy += '-';
+    } else if (text[i] != ',' && text[i] != ')') {
+      copy += text[i];
+    }
+  }
+  return copy;
+}
+
+bool encodeNumber(std::string_view text, bool money, uint8_t* field) {
+  std::optional<double> value;
+  if (text.find_first_of("(,)") != std::string_view::npos) {
+    value = numberValueOf(withoutPunctuation(text), money);
+  } else {
+    value = numberValueOf(text, money);
+  }
+  if (!value) return false;
+  encodeDouble(*value, field);
+  return true;
+}
+
+}  // namespace
+
+bool encodeFieldValue(FieldKind kind, std::string_view text, uint8_t* field, int size) {
+  if (kind == FieldKind::Other) return false;
+  if (text.empty()) {
+    std::memset(field, 0, static_cast<size_t>(size));
+    return true;
+  }
+  switch (kind) {
+    case FieldKind::Alpha:
+      if (text.size() > static_cast<size_t>(size)) return false;
+      encodeAlpha(text, field, size);
+      return true;
+    case FieldKind::Short: {
+      auto value = shortValueOf(text);
+      if (value) encodeShort(*value, field);
+      return value.has_value();
+    }
+    case FieldKind::Date: {
+      auto value = dateValueOf(text);
+      if (value) encodeDate(*value, field);
+      return value.has_value();
+    }
+    case FieldKind::Money: return encodeNumber(text, true, field);
+    case FieldKind::Number: return encodeNumber(text, false, field);
+    case FieldKind::Other: break;
+  }
+  return false;
+}
+
+bool fieldTextValid(std::string_view typeText, std::string_view text) {
+  auto typeWord = typeWordOfTypeText(typeText);
+  if (!typeWord) return false;
+  if (text.empty()) return true;
+  switch (kindOfTypeWord(*typeWord)) {
+    case FieldKind::Alpha: return text.size() <= static_cast<size_t>(fieldSizeOf(*typeWord));
+    case FieldKind::Short: return shortValueOf(text).has_value();
+    case FieldKind::Date: return dateValueOf(text).has_value();
+    case FieldKind::Money: return numberValueOf(text, true).has_value();
+    case FieldKind::Number: return numberValueOf(text, false).has_value();
+    case FieldKind::Other: break;
+  }
+  return false;
+}
+
+bool encodeFieldText(uint16_t typeWord, std::string_view text, std::span<uint8_t> field) {
+  if (field.size() != static_cast<size_t>(fieldSizeOf(typeWord))) return false;
+  return encodeFieldValue(kindOfTypeWord(typeWord), text, field.data(), fieldSizeOf(typeWord));
+}
+
+std::string decodeFieldText(uint16_t typeWord, std::span<const uint8_t> field) {
+  if (isBlank(field)) return "";
+  FieldKind kind = kindOfTypeWord(typeWord);
+  if (field.size() != static_cast<size_t>(fieldSizeOf(typeWord))) kind = FieldKind::Other;
+  switch (kind) {
+    case FieldKind::Alpha: return decodeAlpha(field);
+    case FieldKind::Short: return decodeShort(field);
+    case FieldKind::Date: return decodeDate(field);
+    case FieldKind::Money:
+    case FieldKind::Number: return decodeDouble(field);
+    case FieldKind::Other: break;
+  }
+  return hexBytes(field);
+}
+
+}  // namespace fiximp

@@ -1,0 +1,202 @@
+// The table operations: create, open, put, close, and the last-error value.
+#include "fiximp/table/table.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "fiximp/table/block_io.h"
+#include "fiximp/table/data_block.h"
+#include "fiximp/table/field_encoding.h"
+#include "fiximp/table/table_errors.h"
+#include "fiximp/table/table_handle.h"
+#include "fiximp/table/table_name.h"
+#include "fiximp/table/table_stamp.h"
+#include "platform/dos_file.h"
+
+namespace fiximp {
+
+int lastTableError = 0;
+const char* tableProblem = "";
+
+namespace {
+
+TableHandle* failWith(int code) {
+  lastTableError = code;
+  return nullptr;
+}
+
+int closeWith(int fd, int code) {
+  platform::closeFile(fd);
+  return code;
+}
+
+// The type words of the fields, or the code of the first field that fails:
+// its type text first (7, also for a record grown too large), then its name (6).
+int checkFields(std::span<const std::string> names, std::span<const std::string> types,
+                std::vector<uint16_t>& words) {
+  size_t count = std::max(names.size(), types.size());
+  if (count < 1 || count > header_layout::maxFieldCount) return table_error::fieldCount;
+  int recordSize = 0;
+  for (size_t i = 0; i < count; ++i) {
+    auto word = i < types.size() ? typeWordOfTypeText(types[i]) : std::nullopt;
+    if (!word) return table_error::fieldType;
+    recordSize += fieldSizeOf(*word);
+    if (recordSize > maxRecordSize) return table_error::fieldType;
+    if (i >= names.size() || !fieldNameValid(names[i])) return table_error::fieldName;
+    words.push_back(*word);
+  }
+  return 0;
+}
+
+int writeHeader(int fd, const TableHeader& header) {
+  if (platform::seekFile(fd, 0, SEEK_SET) != 0) return table_error::lseekFailed;
+  auto size = static_cast<long>(header.bytes.size());
+  if (platform::writeFile(fd, header.bytes.data(), header.bytes.size()) != size)
+    return table_error::headerWrite;
+  return 0;
+}
+
+TableHandle* newHandle(int fd, TableHeader&& header) {
+  auto* table = new TableHandle;
+  table->fd = fd;
+  table->header = std::move(header);
+  table->fields = fieldSlotsOf(table->header);
+  table->blockCapacity = table->header.blockBytes() - block_layout::headSize;
+  table->block.assign(static_cast<size_t>(table->header.blockBytes()), 0);
+  table->spare.assign(table->block.size(), 0);
+  return table;
+}
+
+int createFile(std::string_view name, const TableHeader& header, int& fd) {
+  fd = platform::openFile(std::string(name) + ".db", platform::OpenMode::Create);
+  if (fd < 0) return table_error::createFailed;
+  if (int code = writeHeader(fd, header)) return closeWith(fd, code);
+  return 0;
+}
+
+// The header of an open table file, read and checked.
+int readHeader(int fd, TableHeader& header) {
+  int64_t length = platform::seekFile(fd, 0, SEEK_END);
+  if (length < 0 || platform::seekFile(fd, 0, SEEK_SET) != 0) return table_error::lseekFailed;
+  std::vector<uint8_t> bytes(header_layout::fixedPartSize);
+  if (platform::readFull(fd, bytes.data(), bytes.size()) != static_cast<long>(bytes.size())) {
+    tableProblem = "the file is shorter than a header";
+    return table_error::headerRead;
+  }
+  decodeFixedPart(bytes, header);
+  if (header.passwordWord != 0) return table_error::passwordProtected;
+  if (header.headerSize > bytes.size()) {
+    size_t have = bytes.size();
+    bytes.resize(header.headerSize);
+    long got = platform::readFull(fd, bytes.data() + have, bytes.size() - have);
+    bytes.resize(have + static_cast<size_t>(std::max(got, 0L)));
+  }
+  DecodeStatus status = decodeHeader(bytes, static_cast<uint64_t>(length), header);
+  if (!status.isOk()) {
+    tableProblem = status.reason();
+    return table_error::headerRead;
+  }
+  return 0;
+}
+
+TableHandle* openHandle(std::string_view name) {
+  int fd = platform::openFile(std::string(name) + ".db", platform::OpenMode::ReadWrite);
+  if (fd < 0) return failWith(table_error::createFailed);
+  TableHeader header;
+  if (int code = readHeader(fd, header)) return failWith(closeWith(fd, code));
+  TableHandle* table = newHandle(fd, std::move(header));
+  if (table->header.recordCount != 0 && seekInTable(*table, 0, seekFromFirst) != 0) {
+    closeWith(fd, 0);
+    delete table;
+    return failWith(table_error::unlinkFailed);
+  }
+  lastTableError = table_error::none;
+  return table;
+}
+
+TableHandle* createHandle(std::string_view name, std::span<const std::string> fieldNames,
+                          std::span<const std::string> fieldTypeTexts, int keyFieldCount) {
+  if (!parseTableName(name)) return failWith(table_error::nameNotParseable);
+  if (keyFieldCount != 0) return failWith(table_error::indexFields);
+  std::vector<uint16_t> words;
+  if (int code = checkFields(fieldNames, fieldTypeTexts, words)) return failWith(code);
+  TableHeader header = buildHeader(name, fieldNames, words, currentTableStamp());
+  int fd = -1;
+  if (int code = createFile(name, header, fd)) return failWith(code);
+  TableHandle* table = newHandle(fd, std::move(header));
+  lastTableError = table_error::none;
+  return table;
+}
+
+}  // namespace
+
+bool validHandle(const TableHandle* table) { return table && table->signature == tableSignature; }
+
+std::vector<FieldSlot> fieldSlotsOf(const TableHeader& header) {
+  std::vector<FieldSlot> slots;
+  int offset = 0;
+  for (uint16_t word : header.typeWords) {
+    slots.push_back(FieldSlot{static_cast<uint16_t>(offset), static_cast<uint16_t>(fieldSizeOf(word)),
+                              kindOfTypeWord(word)});
+    offset += fieldSizeOf(word);
+  }
+  return slots;
+}
+
+bool tableExists(std::string_view name) {
+  if (TableHandle* table = openTable(name)) closeTable(table);
+  return lastTableError == table_error::none;
+}
+
+TableHandle* createTable(std::string_view name, std::span<const std::string> fieldNames,
+                         std::span<const std::string> fieldTypeTexts, int keyFieldCount) {
+  tableProblem = "";
+  try {
+    return createHandle(name, fieldNames, fieldTypeTexts, keyFieldCount);
+  } catch (const std::bad_alloc&) {
+    return failWith(table_error::noMemory);
+  }
+}
+
+TableHandle* openTable(std::string_view name) {
+  tableProblem = "";
+  try {
+    return openHandle(name);
+  } catch (const std::bad_alloc&) {
+    return failWith(table_error::noMemory);
+  }
+}
+
+bool putFieldText(TableHandle* table, int fieldNumber, std::string_view text) {
+  if (!validHandle(table) || table->currentRecord == 0 || table->currentBlock == 0) return false;
+  if (fieldNumber < 1 || fieldNumber > static_cast<int>(table->fields.size())) return false;
+  const FieldSlot& slot = table->fields[static_cast<size_t>(fieldNumber - 1)];
+  uint8_t* record = table->block.data() + block_layout::headSize + table->recordOffset;
+  if (!encodeFieldValue(slot.kind, text, record + slot.offset, slot.size)) return false;
+  table->flags |= blockChanged;
+  return true;
+}
+
+int closeTable(TableHandle* table) {
+  tableProblem = "";
+  if (!validHandle(table)) return lastTableError = table_error::badHandle;
+  if (int code = writeBackBlock(*table)) return lastTableError = code;
+  if (table->flags & headerChanged) {
+    storeCounts(table->header);
+    if (int code = writeHeader(table->fd, table->header)) return lastTableError = code;
+    table->flags &= static_cast<uint8_t>(~headerChanged);
+  }
+  int closed = platform::closeFile(table->fd);
+  table->signature = 0;
+  delete table;
+  return lastTableError = closed == 0 ? table_error::none : table_error::closeFailed;
+}
+
+std::string tableErrorText() { return tableErrorText(lastTableError); }
+
+std::string tableProblemText() { return tableProblem; }
+
+}  // namespace fiximp

@@ -1,0 +1,92 @@
+// Appending blank records: behind the last record of the last block while
+// it has room, else in a new block added at the end of the file.
+#include <cstdint>
+#include <cstring>
+
+#include "fiximp/table/block_io.h"
+#include "fiximp/table/byte_order.h"
+#include "fiximp/table/data_block.h"
+#include "fiximp/table/table.h"
+#include "fiximp/table/table_errors.h"
+#include "fiximp/table/table_handle.h"
+
+namespace fiximp {
+namespace {
+
+namespace bl = block_layout;
+
+bool placeInLastBlock(TableHandle& t) {
+  const int size = t.header.recordSize;
+  int offset = byte_order::loadLe16(t.block.data() + bl::lastRecordOffset) + size;
+  if (offset + size > t.blockCapacity || offset > 0xFFFF) return false;
+  byte_order::storeLe16(t.block.data() + bl::lastRecordOffset, static_cast<uint16_t>(offset));
+  std::memset(t.block.data() + bl::headSize + offset, 0, static_cast<size_t>(size));
+  t.recordOffset = offset;
+  t.flags |= blockChanged;
+  return true;
+}
+
+// Links the block being left to the new one and writes it back; on failure
+// the link is taken back, so the buffer still ends the chain.
+int leaveLastBlock(TableHandle& t, uint16_t newBlock) {
+  byte_order::storeLe16(t.block.data() + bl::nextBlock, newBlock);
+  t.flags |= blockChanged;
+  int code = writeBackBlock(t);
+  if (code != 0) byte_order::storeLe16(t.block.data() + bl::nextBlock, bl::noBlock);
+  return code;
+}
+
+int addBlock(TableHandle& t) {
+  TableHeader& h = t.header;
+  if (h.fileBlocks == bl::maxBlockNumber || h.usedBlocks == bl::maxBlockNumber) {
+    tableProblem = "the table has as many blocks as block numbers can count";
+    return table_error::blockWrite;
+  }
+  auto newBlock = static_cast<uint16_t>(h.fileBlocks + 1);
+  bool empty = h.recordCount == 0;
+  if (!empty) {
+    if (int code = leaveLastBlock(t, newBlock)) return code;
+  } else if (int code = writeBackBlock(t)) {
+    return code;
+  }
+  BlockHead head{bl::noBlock, empty ? bl::noBlock : h.lastBlock, 0};
+  ++h.fileBlocks;
+  ++h.usedBlocks;
+  h.lastBlock = h.lastAddedBlock = newBlock;
+  if (empty) h.firstBlock = newBlock;
+  std::memset(t.block.data(), 0, t.block.size());
+  encodeBlockHead(head, t.block.data());
+  t.currentBlock = newBlock;
+  t.recordOffset = 0;
+  t.flags |= blockChanged;
+  return 0;
+}
+
+int appendRecord(TableHandle& t) {
+  if (t.header.recordCount == UINT32_MAX) return table_error::blockWrite;
+  if (t.header.recordCount != 0) {
+    if (int code = seekInTable(t, 0, seekFromLast)) return code;
+    if (placeInLastBlock(t)) return 0;
+  }
+  return addBlock(t);
+}
+
+}  // namespace
+
+long appendBlankRecord(TableHandle* table) {
+  tableProblem = "";
+  if (!validHandle(table)) {
+    lastTableError = table_error::badHandle;
+    return -1;
+  }
+  if (int code = appendRecord(*table)) {
+    lastTableError = code;
+    return -1;
+  }
+  table->currentRecord = ++table->header.recordCount;
+  table->flags |= headerChanged;
+  lastTableError = table_error::none;
+  return static_cast<long>(table->currentRecord);
+}
+
+}  // namespace fiximp

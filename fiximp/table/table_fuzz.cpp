@@ -1,0 +1,105 @@
+// Fuzz target: arbitrary bytes opened as a table file, walked both ways,
+// appended to and closed. Whatever the bytes, every operation must end in
+// success or a code; and records that were appended and closed without a
+// failure must read back exactly from the reopened table.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fiximp/table/field_encoding.h"
+#include "fiximp/table/table.h"
+#include "fiximp/table/table_reading.h"
+#include "platform/dos_path.h"
+
+namespace {
+
+using namespace fiximp;
+
+volatile size_t sink;
+
+// A directory of this process's own, removed when it ends (kept on the heap,
+// so that it outlives the static objects destroyed before exit handlers).
+const std::string& workDirectory() {
+  static const std::string* directory = [] {
+    platform::initDrives();
+    std::string pattern = (std::filesystem::temp_directory_path() / "table_fuzz.XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    std::atexit([] { std::filesystem::remove_all(workDirectory()); });
+    return new std::string(pattern);
+  }();
+  return *directory;
+}
+
+void writeTable(const std::string& path, const uint8_t* data, size_t size) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) std::abort();
+  if (size && std::fwrite(data, 1, size, file) != size) std::abort();
+  std::fclose(file);
+}
+
+std::vector<uint8_t> currentRecord(TableHandle* table) {
+  std::vector<uint8_t> bytes;
+  const TableHeader* header = tableHeaderOf(table);
+  for (int f = 1; f <= header->fieldCount; ++f) {
+    auto field = fieldBytes(table, f);
+    sink = sink + decodeFieldText(header->typeWords[static_cast<size_t>(f - 1)], field).size();
+    bytes.insert(bytes.end(), field.begin(), field.end());
+  }
+  return bytes;
+}
+
+void walk(TableHandle* table, int32_t step, uint32_t limit) {
+  for (uint32_t k = 1; k < limit && seekRecord(table, step, seekFromCurrent) > 0; ++k) currentRecord(table);
+}
+
+// Appends up to three records with texts of every type; the bytes of those
+// that were appended.
+std::vector<std::vector<uint8_t>> appendRecords(TableHandle* table) {
+  static const char* const texts[] = {"12.5", "Z", "12/25/90", "-7", "", "1/1/2000", "ABC"};
+  std::vector<std::vector<uint8_t>> appended;
+  for (int r = 0; r < 3 && appendBlankRecord(table) > 0; ++r) {
+    for (int f = 1; f <= tableHeaderOf(table)->fieldCount; ++f) putFieldText(table, f, texts[(f + r) % 7]);
+    appended.push_back(currentRecord(table));
+  }
+  return appended;
+}
+
+void checkReadBack(const std::string& name, const std::vector<std::vector<uint8_t>>& appended,
+                   uint32_t count) {
+  TableHandle* table = openTable(name);
+  if (!table || seekRecord(table, 0, seekFromLast) != static_cast<long>(count)) std::abort();
+  for (size_t i = appended.size(); i-- > 0;) {
+    if (currentRecord(table) != appended[i]) std::abort();
+    if (i > 0 && seekRecord(table, -1, seekFromCurrent) < 0) std::abort();
+  }
+  if (closeTable(table) != 0) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string name = workDirectory() + "/t";
+  writeTable(name + ".db", data, size);
+  TableHandle* table = openTable(name);
+  if (!table) return 0;
+  uint32_t count = tableHeaderOf(table)->recordCount;
+  if (count != 0) {
+    currentRecord(table);
+    walk(table, 1, count);
+    if (seekRecord(table, 0, seekFromLast) > 0) walk(table, -1, count);
+  }
+  auto appended = appendRecords(table);
+  bool clean = lastTableError == 0 || appended.size() == 3;
+  uint32_t total = tableHeaderOf(table)->recordCount;
+  if (closeTable(table) != 0) {
+    if (closeTable(table) != 0) std::abort();  // no file fault here: a second close must succeed
+    clean = false;
+  }
+  if (clean && !appended.empty()) checkReadBack(name, appended, total);
+  return 0;
+}

@@ -1,0 +1,58 @@
+// The inside of a TableHandle, shared by the library's operations (and by
+// tests that need a handle in a state no operation produces).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "fiximp/table/field_types.h"
+#include "fiximp/table/table.h"
+#include "fiximp/table/table_header.h"
+
+namespace fiximp {
+
+inline constexpr uint16_t tableSignature = 0x4254;
+
+enum : uint8_t {
+  blockChanged = 1 << 0,   // the block buffer must be written back
+  headerChanged = 1 << 2,  // the header must be written at close
+};
+
+// Where a field's value lies in a record, worked out once at create/open.
+struct FieldSlot {
+  uint16_t offset;
+  uint16_t size;
+  FieldKind kind;
+};
+
+struct TableHandle {
+  uint16_t signature = tableSignature;
+  int fd = -1;
+  TableHeader header;
+  std::vector<FieldSlot> fields;
+  uint16_t currentBlock = 0;  // block in `block`, 0 if none
+  int blockCapacity = 0;      // bytes for records in one block
+  std::vector<uint8_t> block;
+  std::vector<uint8_t> spare;  // a block being read, until it has passed its checks
+  int32_t recordOffset = 0;    // current record, from the start of the record area
+  uint32_t currentRecord = 0;  // counted from 1; 0 while the table holds no record
+  uint8_t flags = 0;
+};
+
+// The largest record the format holds: recordSize + 5 must fit a signed
+// 16-bit value, which keeps blocks at 32 KB or less.
+inline constexpr int maxRecordSize = 32762;
+
+bool validHandle(const TableHandle* table);
+
+// seekRecord without its checks of the handle and of an empty table; used
+// by openTable and appendBlankRecord. Returns 0 or a code.
+int seekInTable(TableHandle& table, int64_t offset, int origin);
+
+// Why the last operation found the file unsound; "" if it did not.
+extern const char* tableProblem;
+
+// The per-field slots of a header.
+std::vector<FieldSlot> fieldSlotsOf(const TableHeader& header);
+
+}  // namespace fiximp
