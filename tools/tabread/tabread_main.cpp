@@ -1,0 +1,15 @@
+// tabread [--csv] TABLE: prints a table's header and its records.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/dos_path.h"
+#include "tools/tabread/tabread.h"
+
+int main(int argc, char** argv) {
+  platform::initDrives();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  int status = tabread::runTabread(args, std::cout, std::cerr);
+  std::cout.flush();
+  return status;
+}

@@ -1,0 +1,125 @@
+// Runs the real tabread on tables made by the table library.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fiximp/table/byte_order.h"
+#include "fiximp/table/table.h"
+#include "fiximp/table/table_test_support.h"
+#include "platform/testing/drive_sandbox.h"
+
+namespace {
+
+using fiximp::TableHandle;
+using fiximp::appendBlankRecord;
+using fiximp::closeTable;
+using fiximp::putFieldText;
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+class TabreadTest : public ::testing::Test {
+ protected:
+  Outcome tabread(const std::string& args) {
+    std::string command = std::string(TABREAD_BINARY) + " " + args + " >out.txt 2>err.txt";
+    int status = std::system(command.c_str());
+    return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, sandbox.readFile("out.txt"),
+               sandbox.readFile("err.txt")};
+  }
+
+  // The example table with three records, the second left blank.
+  void makeExample() {
+    TableHandle* table = fiximp::testing::createExample("sales");
+    ASSERT_NE(table, nullptr);
+    appendBlankRecord(table);
+    putFieldText(table, 1, "ACME Ltd");
+    putFieldText(table, 2, "12.5");
+    putFieldText(table, 3, "12/25/90");
+    appendBlankRecord(table);
+    appendBlankRecord(table);
+    putFieldText(table, 1, "Smith, \"Jr\"");
+    putFieldText(table, 2, "-1234.75");
+    putFieldText(table, 3, "2/29/2000");
+    ASSERT_EQ(closeTable(table), 0);
+  }
+
+  platform::testing::DriveSandbox sandbox;
+};
+
+TEST_F(TabreadTest, ShowsHeaderAndDecodedRecords) {
+  makeExample();
+  Outcome run = tabread("sales");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "table:       SALES\n"
+            "record size: 32\n"
+            "header size: 209\n"
+            "block size:  1024\n"
+            "records:     3\n"
+            "blocks:      1 in the file, 1 used, first 1, last 1\n"
+            "fields:      3\n"
+            "    1  Customer                  A20\n"
+            "    2  Amount                    $\n"
+            "    3  Day                       D\n"
+            "\n"
+            "record  Customer              Amount          Day\n"
+            "     1  ACME Ltd              12.5            12/25/1990\n"
+            "     2\n"
+            "     3  Smith, \"Jr\"           -1234.75        02/29/2000\n");
+}
+
+TEST_F(TabreadTest, CsvGivesNamesThenOneLinePerRecord) {
+  makeExample();
+  Outcome run = tabread("--csv SALES.DB");  // the file's name in any case, with or without .db
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Customer,Amount,Day\n"
+            "ACME Ltd,12.5,12/25/1990\n"
+            ",,\n"
+            "\"Smith, \"\"Jr\"\"\",-1234.75,02/29/2000\n");
+}
+
+TEST_F(TabreadTest, MissingDamagedAndWrongArguments) {
+  Outcome missing = tabread("nothere");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "tabread: no table nothere (no file nothere.db)\n");
+
+  makeExample();
+  std::vector<uint8_t> bytes = fiximp::testing::fileBytes(sandbox.path("sales.db"));
+  bytes[5] = 0;  // block size
+  fiximp::testing::writeBytes(sandbox.path("sales.db"), bytes);
+  Outcome damaged = tabread("sales");
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_EQ(damaged.out, "");
+  EXPECT_EQ(damaged.err, "tabread: cannot open table sales: unable to read rd (code 11): block size is 0\n");
+
+  for (const char* args : {"", "--csv", "--bad sales", "a b"}) {
+    Outcome usage = tabread(args);
+    EXPECT_EQ(usage.status, 2) << args;
+    EXPECT_EQ(usage.err, "usage: tabread [--csv] TABLE\n") << args;
+  }
+}
+
+TEST_F(TabreadTest, ABrokenChainEndsTheListingWithTheRecordItReached) {
+  TableHandle* table = fiximp::testing::createExample("sales");
+  fiximp::testing::appendExampleRecords(table, 32);
+  ASSERT_EQ(closeTable(table), 0);
+  std::vector<uint8_t> bytes = fiximp::testing::fileBytes(sandbox.path("sales.db"));
+  fiximp::byte_order::storeLe16(&bytes[209], 9);  // block 1's next block
+  fiximp::testing::writeBytes(sandbox.path("sales.db"), bytes);
+  Outcome run = tabread("--csv sales");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("C31,31.5,01/04/1990\n"), std::string::npos);
+  EXPECT_EQ(run.err,
+            "tabread: table sales is damaged at record 32: unable to read (code 18): "
+            "a block number is beyond the table's blocks\n");
+}
+
+}  // namespace
