@@ -1,134 +1,180 @@
 #include "fiximp/import/convert_field.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 namespace fiximp {
 namespace {
 
 // One buffer for every field of every record: up to 255 characters and NUL.
+// Most conversions change nothing; then the buffer's text is the field's
+// own columns, which are copied in only when someone asks for them.
 char fieldBuffer[kFieldBufferChars + 1];
+std::string_view pending;  // the text the buffer stands for, not yet copied
+bool bufferPending = false;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool allDigits(std::string_view text) {
-  for (char c : text)
-    if (!isDigit(c)) return false;
-  return true;
-}
-
 bool isDateSeparator(char c) { return c == '/' || c == '-'; }
 
-// A date group: from `at` up to the end or (unless `last`) a separator.
-std::string_view dateGroup(std::string_view text, size_t at, bool last) {
-  size_t end = at;
-  while (end < text.size() && (last || !isDateSeparator(text[end]))) ++end;
-  return text.substr(at, end - at);
+// The buffer shows `text`, which lies in the record.
+std::string_view shown(std::string_view text) {
+  pending = text;
+  bufferPending = true;
+  return text;
 }
 
-bool isDateGroup(std::string_view group) {
-  return !group.empty() && group.size() <= 4 && allDigits(group);
+// The buffer holds what was written into it.
+std::string_view written(size_t length) {
+  fieldBuffer[length] = '\0';
+  bufferPending = false;
+  return {fieldBuffer, length};
 }
 
-struct DateGroups {
-  std::string_view first, second, third;
+// Padding is blanks, often many of them: skipped eight at a time.
+constexpr uint64_t kEightBlanks = 0x2020202020202020ULL;
+
+bool eightBlanks(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word == kEightBlanks;
+}
+
+const char* trimEnd(const char* begin, const char* end) {
+  while (end - begin >= 8 && eightBlanks(end - 8)) end -= 8;
+  while (end > begin && end[-1] == ' ') --end;
+  return end;
+}
+
+const char* trimStart(const char* begin, const char* end) {
+  while (end - begin >= 8 && eightBlanks(begin)) begin += 8;
+  while (begin < end && *begin == ' ') ++begin;
+  return begin;
+}
+
+// Where the groups of a date m/dd/yy, mm/dd/yyyy or yyyy/mm/dd end: group
+// 1 is [0, firstEnd), group 2 [firstEnd + 1, secondEnd), group 3 the rest.
+struct DateShape {
+  size_t firstEnd = 0, secondEnd = 0;
 };
 
-// Splits a date into its three groups; false if the shape is wrong.
-bool splitDate(std::string_view text, DateGroups& groups) {
-  groups.first = dateGroup(text, 0, false);
-  size_t at = groups.first.size();
-  if (!isDateGroup(groups.first) || at >= text.size()) return false;
-  groups.second = dateGroup(text, at + 1, false);
-  at += 1 + groups.second.size();
-  if (groups.second.size() != 2 || !allDigits(groups.second) || at >= text.size()) return false;
-  groups.third = dateGroup(text, at + 1, true);
-  return isDateGroup(groups.third);
+size_t digitsFrom(std::string_view text, size_t at) {
+  while (at < text.size() && isDigit(text[at])) ++at;
+  return at;
 }
 
-int leadingNumber(std::string_view text) {
-  int value = 0;
-  for (size_t i = 0; i < text.size() && isDigit(text[i]) && value < 100; ++i)
-    value = value * 10 + (text[i] - '0');
-  return value;
+bool dateShape(std::string_view text, DateShape& shape) {
+  shape.firstEnd = digitsFrom(text, 0);
+  if (shape.firstEnd < 1 || shape.firstEnd > 4 || shape.firstEnd >= text.size() ||
+      !isDateSeparator(text[shape.firstEnd]))
+    return false;
+  shape.secondEnd = digitsFrom(text, shape.firstEnd + 1);
+  if (shape.secondEnd - shape.firstEnd - 1 != 2 || shape.secondEnd >= text.size() ||
+      !isDateSeparator(text[shape.secondEnd]))
+    return false;
+  const size_t third = text.size() - shape.secondEnd - 1;
+  return third >= 1 && third <= 4 && digitsFrom(text, shape.secondEnd + 1) == text.size();
+}
+
+bool validDateLengths(std::string_view text, const DateShape& shape) {
+  const size_t first = shape.firstEnd, third = text.size() - shape.secondEnd - 1;
+  return ((first == 1 || first == 2) && (third == 2 || third == 4)) || (first == 4 && third == 2);
 }
 
 // Month-first dates keep their order with '/' separators; a year-first
 // date (its first group is no month) becomes month/day/year.
-std::string_view rewriteDate(std::string_view text) {
-  const int month = leadingNumber(text);
+std::string_view rewriteDate(std::string_view text, const DateShape& shape) {
+  int month = 0;
+  for (size_t i = 0; i < shape.firstEnd; ++i) month = month * 10 + (text[i] - '0');
   if (month >= 1 && month <= 12) {
-    char* out = fieldBuffer;
-    for (char c : text) *out++ = c == '-' ? '/' : c;  // text never lies before out
-    *out = '\0';
-    return {fieldBuffer, text.size()};
+    if (text[shape.firstEnd] == '/' && text[shape.secondEnd] == '/') return shown(text);
+    for (size_t i = 0; i < text.size(); ++i) fieldBuffer[i] = text[i] == '-' ? '/' : text[i];
+    return written(text.size());
   }
-  DateGroups groups;
-  splitDate(text, groups);
-  char rewritten[16];
-  const int n = std::snprintf(rewritten, sizeof rewritten, "%.*s/%.*s/%.*s",
-                              static_cast<int>(groups.second.size()), groups.second.data(),
-                              static_cast<int>(groups.third.size()), groups.third.data(),
-                              static_cast<int>(groups.first.size()), groups.first.data());
-  std::memcpy(fieldBuffer, rewritten, static_cast<size_t>(n) + 1);
-  return {fieldBuffer, static_cast<size_t>(n)};
+  const std::string_view first = text.substr(0, shape.firstEnd);
+  const std::string_view second = text.substr(shape.firstEnd + 1, shape.secondEnd - shape.firstEnd - 1);
+  const std::string_view third = text.substr(shape.secondEnd + 1);
+  char* out = fieldBuffer;
+  for (std::string_view group : {second, third, first}) {
+    if (out != fieldBuffer) *out++ = '/';
+    out = std::copy(group.begin(), group.end(), out);
+  }
+  return written(static_cast<size_t>(out - fieldBuffer));
 }
 
-// Drops a leading '$' or '+' and every ',' and moves the result to the
-// start of the field buffer.
-std::string_view cleanNumber(std::string_view text) {
-  size_t out = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
+// A number after cleaning (a leading '$' or '+' and every ',' dropped): an
+// optional '-', then digits with at most one '.', and something after the
+// sign ("5.", ".5" and "." pass; "-" does not). Checked in one pass over
+// the uncleaned text; the cleaned text is written out only when commas
+// have to go.
+std::optional<std::string_view> convertNumber(std::string_view text) {
+  const size_t skip = (text[0] == '$' || text[0] == '+') ? 1 : 0;
+  size_t kept = 0;
+  bool valid = true, sign = false, point = false, commas = false;
+  for (size_t i = skip; i < text.size(); ++i) {
     const char c = text[i];
-    if ((i == 0 && (c == '$' || c == '+')) || c == ',') continue;
-    fieldBuffer[out++] = c;
+    if (c == ',') {
+      commas = true;
+      continue;
+    }
+    if (c == '-' && kept == 0)
+      sign = true;
+    else if (c == '.' && !point)
+      point = true;
+    else if (!isDigit(c))
+      valid = false;
+    ++kept;
   }
-  fieldBuffer[out] = '\0';
-  return {fieldBuffer, out};
+  valid = valid && kept > (sign ? 1u : 0u);
+  std::string_view cleaned = text.substr(skip);
+  if (!commas) {
+    shown(cleaned);
+  } else {
+    size_t out = 0;
+    for (char c : cleaned)
+      if (c != ',') fieldBuffer[out++] = c;
+    cleaned = written(out);
+  }
+  if (!valid) return std::nullopt;
+  return cleaned;
 }
 
 }  // namespace
 
-bool isNumberText(std::string_view text) {
-  if (!text.empty() && text[0] == '-') text.remove_prefix(1);
-  if (allDigits(text)) return !text.empty();
-  size_t i = 0;
-  while (i < text.size() && isDigit(text[i])) ++i;
-  return text[i] == '.' && allDigits(text.substr(i + 1));
-}
-
-bool isDateText(std::string_view text) {
-  DateGroups groups;
-  if (!splitDate(text, groups)) return false;
-  const size_t first = groups.first.size(), third = groups.third.size();
-  return ((first == 1 || first == 2) && (third == 2 || third == 4)) || (first == 4 && third == 2);
-}
-
 std::optional<std::string_view> convertField(const char* record, const ImportField& field) {
-  size_t end = static_cast<size_t>(field.length);
-  std::memcpy(fieldBuffer, record + field.start - 1, end);
-  while (end > 0 && fieldBuffer[end - 1] == ' ') --end;
-  fieldBuffer[end] = '\0';
-  size_t begin = 0;
-  while (begin < end && fieldBuffer[begin] == ' ') ++begin;
-  const std::string_view text(fieldBuffer + begin, end - begin);
-  if (text.empty()) return text;
+  const char* const begin = record + field.start - 1;
+  const char* const end = trimEnd(begin, begin + field.length);
+  const char* const first = trimStart(begin, end);
+  const std::string_view cut(begin, static_cast<size_t>(end - begin));  // leading blanks kept
+  const std::string_view text(first, static_cast<size_t>(end - first));
+  if (text.empty()) return shown(text);
   switch (field.kind) {
     case '$':
     case 'N':
-    case 'S': {
-      const std::string_view cleaned = cleanNumber(text);
-      if (!isNumberText(cleaned)) return std::nullopt;
-      return cleaned;
+    case 'S':
+      return convertNumber(text);
+    case 'D': {
+      DateShape shape;
+      if (!dateShape(text, shape) || !validDateLengths(text, shape)) {
+        shown(cut);
+        return std::nullopt;
+      }
+      return rewriteDate(text, shape);
     }
-    case 'D':
-      if (!isDateText(text)) return std::nullopt;
-      return rewriteDate(text);
     default:
+      shown(cut);
       return text;
   }
 }
 
-const char* fieldBufferText() { return fieldBuffer; }
+const char* fieldBufferText() {
+  if (bufferPending) {
+    std::memmove(fieldBuffer, pending.data(), pending.size());
+    fieldBuffer[pending.size()] = '\0';
+    bufferPending = false;
+  }
+  return fieldBuffer;
+}
 
 }  // namespace fiximp

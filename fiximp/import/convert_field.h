@@ -14,20 +14,14 @@ namespace fiximp {
 // The text of the field for `field` in `record` (which holds at least
 // field.start + field.length - 1 columns): empty for a field of blanks,
 // nullopt when a number or a date is malformed. The text lies in the field
-// buffer and stays valid until the next call.
+// buffer or in the record, and stays valid until the next call or until the
+// record changes.
 std::optional<std::string_view> convertField(const char* record, const ImportField& field);
 
 // What the field buffer holds after the last convertField, as an exception
-// report shows it: for $, N and S the cleaned number text; for D the
+// report shows it (to be asked while the record is unchanged): for $, N and S the cleaned number text; for D the
 // rewritten date, or the cut text (leading blanks kept) if it was refused;
 // for A the cut text with its trailing blanks removed.
 const char* fieldBufferText();
-
-// The checks behind convertField, open for tests.
-// A number: an optional '-', then digits with at most one '.' and at least
-// one character after the sign ("5.", ".5" and "." pass; "-" does not).
-bool isNumberText(std::string_view text);
-// A date m/dd/yy, mm/dd/yyyy (and the like) or yyyy/mm/dd, '/' or '-'.
-bool isDateText(std::string_view text);
 
 }  // namespace fiximp
