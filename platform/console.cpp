@@ -142,6 +142,7 @@ void setModes() {
   keypad(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   set_escdelay(50);
+  console_detail::setReadTimeout();
   console_detail::defineExtraKeys();
 }
 

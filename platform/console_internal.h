@@ -40,6 +40,8 @@ void redraw();
 void noteSize();
 // Colour pairs belong to one session of the terminal library.
 void forgetColourPairs();
+// Key reads wait a short while, then look again (for resizes).
+void setReadTimeout();
 // Teaches the terminal library the usual sequences of the keys the program
 // uses, in case terminfo leaves one out.
 void defineExtraKeys();

@@ -1,3 +1,5 @@
+#include <poll.h>
+
 #include <cerrno>
 #include <utility>
 
@@ -9,6 +11,16 @@ namespace {
 
 // A terminal that has gone away answers every read at once with an error.
 constexpr int kReadsBeforeGivingUp = 8;
+
+// A blocking read would miss a resize that comes just before it (the
+// library's signal flag is set, but nothing wakes the read), so reads give
+// up after a while and look again.
+constexpr int kReadTimeoutMs = 200;
+
+bool terminalHungUp() {
+  pollfd terminal{state().fd, POLLIN, 0};
+  return poll(&terminal, 1, 0) > 0 && (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
 
 struct ExtraKey {
   const char* sequence;
@@ -40,7 +52,7 @@ Read readOnce(PcKey& key, int& errors) {
   errno = 0;
   int result = wget_wch(stdscr, &input);
   if (result == ERR) {
-    if (errno == EINTR) return Read::nothing;
+    if (errno == EINTR || !terminalHungUp()) return Read::nothing;  // a signal, or no key yet
     return ++errors >= kReadsBeforeGivingUp ? Read::gone : Read::nothing;
   }
   errors = 0;
@@ -60,6 +72,8 @@ Read readOnce(PcKey& key, int& errors) {
 }
 
 }  // namespace
+
+void setReadTimeout() { wtimeout(stdscr, kReadTimeoutMs); }
 
 void defineExtraKeys() {
   for (const ExtraKey& extra : kExtraKeys)
@@ -91,7 +105,7 @@ bool consoleKeyWaiting() {
   PcKey key;
   nodelay(stdscr, TRUE);
   console_detail::Read read = console_detail::readOnce(key, errors);
-  nodelay(stdscr, FALSE);
+  console_detail::setReadTimeout();
   if (read != console_detail::Read::key) return false;
   s.pendingKey = key;
   return true;
