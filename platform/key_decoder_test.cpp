@@ -60,7 +60,9 @@ TEST(DecodeTerminalInput, KeysOfTheLibrary) {
   for (const InputCase& c : cases) {
     DecodedKey decoded = decodeTerminalInput(c.input, c.traits);
     EXPECT_EQ(decoded.status, c.status) << c.name;
-    if (c.status == KeyStatus::key) EXPECT_EQ(decoded.key, c.key) << c.name;
+    if (c.status == KeyStatus::key) {
+      EXPECT_EQ(decoded.key, c.key) << c.name;
+    }
   }
 }
 
@@ -117,7 +119,9 @@ TEST(DecodeKeyBytes, SequencesOfTheTerminals) {
     DecodedKey decoded = decodeKeyBytes(c.bytes, kDelBackspace, c.final);
     EXPECT_EQ(decoded.status, c.status) << c.name;
     EXPECT_EQ(decoded.length, c.length) << c.name;
-    if (c.status == KeyStatus::key) EXPECT_EQ(decoded.key, c.key) << c.name;
+    if (c.status == KeyStatus::key) {
+      EXPECT_EQ(decoded.key, c.key) << c.name;
+    }
   }
 }
 
