@@ -19,6 +19,6 @@ cd "$work"
 echo "\$ fiximp SALES.SPC"
 "$fiximp" SALES.SPC </dev/null
 echo
-echo "\$ tabread SALES   (the first 25 lines)"
+echo "\$ tabread SALES   (the header and the first 20 records)"
 # head closes the pipe early; tabread's broken pipe is expected there.
-{ "$tabread" SALES || true; } | head -n 25
+{ "$tabread" SALES || true; } | head -n 33

@@ -1,7 +1,5 @@
 #include "fiximp/import/import_driver.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <new>
 #include <string>
@@ -19,6 +17,7 @@
 #include "fiximp/spec/abort_on_file_error.h"
 #include "fiximp/spec/import_spec.h"
 #include "fiximp/table/table.h"
+#include "platform/console_stream.h"
 #include "platform/dos_file.h"
 
 namespace fiximp {
@@ -108,7 +107,7 @@ TableHandle* obtainTable(const std::vector<ImportField>& fields) {
 
 // The progress line is for a person watching: in batch mode it is written
 // only to a terminal, and its carriage return lets the next one overwrite it.
-bool progressShown() { return !batchMode || isatty(STDOUT_FILENO) == 1; }
+bool progressShown() { return !batchMode || platform::isTerminal(stdout); }
 
 void showProgress(long recordsImported) {
   char text[40];

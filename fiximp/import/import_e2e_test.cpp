@@ -32,7 +32,7 @@ constexpr const char* kRecordLength = "33";
 // A source line in the layout of kFields, CR LF ended.
 std::string line(const char* name, const char* amount, const char* day, const char* qty) {
   char text[80];
-  std::snprintf(text, sizeof text, "%-10s%9s %-9s%4s\r\n", name, amount, day, qty);
+  std::snprintf(text, sizeof text, "%-10s%9s%-10s%4s\r\n", name, amount, day, qty);
   return text;
 }
 
@@ -140,7 +140,7 @@ TEST_F(ImportE2E, FailuresBeforeTheLoopPauseEvenInBatchMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir fresh;
-    if (c.existingTable == std::string_view("table")) {
+    if (c.existingTable != nullptr && std::string_view(c.existingTable) == "table") {
       fresh.writeSpec("MAKE.SPC", makeSpec("SALES", "Create", "OLD.TXT", kRecordLength, kFields));
       fresh.write("OLD.TXT", line("Kept", "9", "", ""));
       ASSERT_EQ(fresh.fiximp({"MAKE.SPC"}).status, 0);
@@ -281,6 +281,7 @@ TEST_F(ImportE2E, CtrlCStopsALargeImportAndKeepsEveryRecord) {
   const size_t at = run.out.find("\nImport Complete\n");
   ASSERT_NE(at, std::string::npos) << run.out;
   ASSERT_EQ(std::sscanf(run.out.c_str() + at, "\nImport Complete\n%ld Records Imported", &imported), 1);
+  RecordProperty("records_imported", std::to_string(imported));
   EXPECT_GT(imported, 0);
   EXPECT_LT(imported * static_cast<long>(line("", "", "", "").size()), written);
   const std::string stored = rows();

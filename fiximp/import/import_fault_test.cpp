@@ -104,6 +104,7 @@ TEST(ImportFaults, EveryFailedWriteOfAnAppendKeepsTheTable) {
       ASSERT_LT(failOn, 500) << "the import should run out of writes to fail";
     }
     EXPECT_GT(failOn, 2) << "an append of 3,000 records writes more than once";
+    RecordProperty(error == ENOSPC ? "writes_failed_enospc" : "writes_failed_eio", failOn - 1);
   }
 }
 
