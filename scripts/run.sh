@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Sets up and builds, then runs the main job: KORVE over the built programs.
+# Sets up and builds, then runs the main job: the example import of
+# examples/sales in batch mode, and the table it made.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" build
-cd "$root/build"
-./korve/KORVE korve/KORVE fiximp/shell/fiximp
+exec "$root/scripts/example.sh" "$root/build"
