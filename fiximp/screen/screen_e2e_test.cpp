@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/testing/tmux_session.h"
 
 namespace fiximp {
@@ -18,8 +19,8 @@ using platform::testing::TmuxSession;
 // terminal's modes; then the shell stays, so that the pane's modes can be
 // read (a pane whose program ended has none). The trap keeps the shell
 // alive when Ctrl+C ends the demo; the demo gets Ctrl+C's default handling.
-std::string demoCommand() {
-  return "bash -c 'trap : INT; \"" SCREEN_DEMO "\"; echo \"exit=$?\"; stty -a; echo shell done; sleep 60'";
+std::string demoCommand(const std::string& environment = "") {
+  return "bash -c 'trap : INT; " + environment + " \"" SCREEN_DEMO "\"; echo \"exit=$?\"; stty -a; echo shell done; sleep 60'";
 }
 
 class ScreenEndToEnd : public ::testing::Test {
@@ -28,8 +29,8 @@ class ScreenEndToEnd : public ::testing::Test {
     if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   }
 
-  void start(int width = 80, int height = 25) {
-    session_ = std::make_unique<TmuxSession>(demoCommand(), width, height);
+  void start(int width = 80, int height = 25, const std::string& environment = "") {
+    session_ = std::make_unique<TmuxSession>(demoCommand(environment), width, height);
     ASSERT_TRUE(session_->started());
     if (height >= 25) {
       ASSERT_TRUE(session_->waitFor("break=0")) << session_->screenText();
@@ -84,6 +85,19 @@ TEST_F(ScreenEndToEnd, DrawsCodePageGlyphsAndReverseVideo) {
   EXPECT_FALSE(row[1].reverse);
   EXPECT_FALSE(row[11].reverse);
   EXPECT_TRUE(row[2].reverse && row[10].reverse);
+}
+
+TEST_F(ScreenEndToEnd, LocaleWithoutUtf8GetsAsciiStandIns) {
+  start(80, 25, "LC_ALL=C");
+  auto ascii = [](std::string_view codes) {
+    std::string text;
+    for (char c : codes) text += platform::cp437ToAscii(static_cast<unsigned char>(c));
+    return text;
+  };
+  std::vector<std::string> rows = session_->screen();
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[0], ascii("\xC9" + std::string(78, '\xCD') + "\xBB"));
+  EXPECT_EQ(rows[1].substr(0, 23), ascii("\xBA Screen demo \x10 \x11 \x18 \x19 \xD9"));
 }
 
 // What tmux sends for Ctrl+Backspace: the other one of DEL and ^H.
