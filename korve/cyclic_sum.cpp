@@ -36,7 +36,7 @@ uint32_t cyclicSumScalar(std::span<const uint8_t> block) {
 }
 
 bool avx2Supported() {
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
   return __builtin_cpu_supports("avx2");
 #else
   return false;

@@ -13,23 +13,22 @@
 
 #include <bit>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
 namespace korve {
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 namespace {
 
 constexpr size_t kVectorBytes = 32;
 // 16-bit pair sums grow by at most 255 + 2 * 255 = 765 a vector. Two sets of
 // accumulators take alternate vectors (two chains keep the multipliers
-// busy); a round of 64 vectors gives each at most 33 (32 and an odd one
-// out), which stays below 32,768, as the signed multiply-add that widens
-// them needs.
+// busy); a round of up to 64 vectors gives each set at most 32, which keeps
+// them below 32,768, as the signed multiply-add that widens them needs.
 constexpr size_t kVectorsPerRound = 64;
-static_assert((kVectorsPerRound / 2 + 1) * 765 <= 32767);
+static_assert((kVectorsPerRound + 1) / 2 * 765 <= 32767);
 
 struct WeightedSums {
   __m256i bytes;  // 64-bit lanes of W(b)
@@ -106,7 +105,7 @@ __attribute__((target("avx2"))) uint32_t cyclicSumAvx2(std::span<const uint8_t> 
 
 #else
 
-// Not an x86 processor: never chosen, as avx2Supported() is false.
+// Not an x86-64 processor: never chosen, as avx2Supported() is false.
 uint32_t cyclicSumAvx2(std::span<const uint8_t> block) { return cyclicSumScalar(block); }
 
 #endif
