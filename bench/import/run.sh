@@ -4,12 +4,12 @@
 # data: sqlite3 importing the equivalent CSV, mawk cutting the fields with
 # substr, and cut -c. Prints records per second, the ratios against the
 # goals, and fiximp's peak memory.
-#   bench/import/run.sh            (BENCH_RECORDS=N for another size)
+#   bench/import/run.sh   (BENCH_RECORDS=N: another size; BENCH_BUILD_DIR: another build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 records=${BENCH_RECORDS:-1000000}
 rounds=${BENCH_ROUNDS:-3}
-build="$root/build"
+build=${BENCH_BUILD_DIR:-$root/build}
 
 for tool in sqlite3 mawk cut /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "run.sh: $tool is not installed" >&2; exit 1; }

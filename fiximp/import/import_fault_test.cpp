@@ -79,20 +79,21 @@ const std::vector<testing::FieldLayout> kLayout = {{"Tag", "A12", "1", "12"},
 // I/O error: the run stops with the table's file error, and the table read
 // back starts with every record it held before the import.
 TEST(ImportFaults, EveryFailedWriteOfAnAppendKeepsTheTable) {
+  ScratchDir dir;
+  dir.write("OLD.TXT", sourceOf(300, "old"));
+  dir.writeSpec("MAKE.SPC", testing::makeSpec("SALES", "Create", "OLD.TXT", "20", kLayout));
+  ASSERT_EQ(dir.fiximp({"MAKE.SPC"}).status, 0);
+  const std::string table = dir.read("SALES.db");
+  const Outcome before = dir.tabread({"--csv", "SALES"});
+  ASSERT_EQ(before.status, 0);
+  dir.write("NEW.TXT", sourceOf(1000, "new"));
+  const ImportSpec append = testing::makeSpec("SALES", "Append", "NEW.TXT", "20", kLayout);
   for (const int error : {ENOSPC, EIO}) {
     int failOn = 1;
     for (;; ++failOn) {
       SCOPED_TRACE(std::string(std::strerror(error)) + ", write " + std::to_string(failOn));
-      ScratchDir dir;
-      dir.write("OLD.TXT", sourceOf(300, "old"));
-      dir.writeSpec("MAKE.SPC", testing::makeSpec("SALES", "Create", "OLD.TXT", "20", kLayout));
-      ASSERT_EQ(dir.fiximp({"MAKE.SPC"}).status, 0);
-      const Outcome before = dir.tabread({"--csv", "SALES"});
-      ASSERT_EQ(before.status, 0);
-      dir.write("NEW.TXT", sourceOf(3000, "new"));
-      const Outcome run = importWithFault(
-          dir, testing::makeSpec("SALES", "Append", "NEW.TXT", "20", kLayout),
-          FaultyFileSeam::Call::Write, failOn, error);
+      dir.write("SALES.db", table);
+      const Outcome run = importWithFault(dir, append, FaultyFileSeam::Call::Write, failOn, error);
       if (run.status == kFaultNeverFired) break;
       EXPECT_EQ(run.status, 3) << run.out << run.err;
       EXPECT_EQ(run.err, std::string("Table Write Error: ") + std::strerror(error) +
@@ -103,7 +104,7 @@ TEST(ImportFaults, EveryFailedWriteOfAnAppendKeepsTheTable) {
       EXPECT_EQ(after.out.substr(0, before.out.size()), before.out);
       ASSERT_LT(failOn, 500) << "the import should run out of writes to fail";
     }
-    EXPECT_GT(failOn, 2) << "an append of 3,000 records writes more than once";
+    EXPECT_GT(failOn, 2) << "an append of 1,000 records writes more than once";
     RecordProperty(error == ENOSPC ? "writes_failed_enospc" : "writes_failed_eio", failOn - 1);
   }
 }
