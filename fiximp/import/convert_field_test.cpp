@@ -14,11 +14,18 @@ struct ConversionCase {
   const char* buffer;   // what the field buffer shows afterwards
 };
 
+// The columns as field 2 of a record whose other bytes are not blank: the
+// conversion must look at the field's own columns only.
+constexpr int kPadding = 8;
+std::string recordAround(const std::string& columns) {
+  return std::string(kPadding, '#') + "x" + columns + "y" + std::string(kPadding, '#');
+}
+
 ImportField fieldFor(const ConversionCase& c) {
   std::vector<FieldSpec> specs(1);
   specs[0].fieldName.assign("F");
   specs[0].fieldType.assign(c.type);
-  specs[0].startPosition.assign("1");
+  specs[0].startPosition.assign("2");
   specs[0].fieldLength.assign(std::to_string(std::string(c.columns).size()));
   return buildFieldTable(specs)[0];
 }
@@ -72,7 +79,8 @@ TEST(ConvertField, NumbersDatesAndTexts) {
   };
   for (const ConversionCase& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " [" + c.columns + "]");
-    const std::optional<std::string_view> text = convertField(c.columns, fieldFor(c));
+    const std::string record = recordAround(c.columns);
+    const std::optional<std::string_view> text = convertField(record.data() + kPadding, fieldFor(c));
     if (c.given == nullptr)
       EXPECT_FALSE(text.has_value()) << *text;
     else
@@ -82,7 +90,7 @@ TEST(ConvertField, NumbersDatesAndTexts) {
 }
 
 TEST(ConvertField, CutsItsColumnsOutOfTheRecord) {
-  const char record[] = "AAAA  12  BB";  // no NUL needed behind a field
+  const std::string record = recordAround("AAA  12  BB");
   std::vector<FieldSpec> specs(2);
   specs[0].fieldType.assign("N");
   specs[0].startPosition.assign("5");
@@ -91,20 +99,20 @@ TEST(ConvertField, CutsItsColumnsOutOfTheRecord) {
   specs[1].startPosition.assign("11");
   specs[1].fieldLength.assign("2");
   const std::vector<ImportField> fields = buildFieldTable(specs);
-  EXPECT_EQ(convertField(record, fields[0]).value_or("?"), "12");
-  EXPECT_EQ(convertField(record, fields[1]).value_or("?"), "BB");
+  EXPECT_EQ(convertField(record.data() + kPadding, fields[0]).value_or("?"), "12");
+  EXPECT_EQ(convertField(record.data() + kPadding, fields[1]).value_or("?"), "BB");
 }
 
 TEST(ConvertField, LongFieldIsCutToTheBuffer) {
-  std::string record(300, 'x');
-  record[299] = 'y';
+  std::string record = recordAround(std::string(299, 'x'));
+  record[kPadding + 299] = 'y';
   std::vector<FieldSpec> specs(1);
   specs[0].fieldType.assign("A255");
-  specs[0].startPosition.assign("1");
+  specs[0].startPosition.assign("2");
   specs[0].fieldLength.assign("300");
   const ImportField field = buildFieldTable(specs)[0];
   EXPECT_EQ(field.length, kFieldBufferChars);
-  EXPECT_EQ(convertField(record.data(), field).value_or(""), std::string(255, 'x'));
+  EXPECT_EQ(convertField(record.data() + kPadding, field).value_or(""), std::string(255, 'x'));
 }
 
 }  // namespace
