@@ -1,6 +1,7 @@
 #include "fiximp/import/convert_field.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -108,27 +109,36 @@ std::string_view rewriteDate(std::string_view text, const DateShape& shape) {
 // sign ("5.", ".5" and "." pass; "-" does not). Checked in one pass over
 // the uncleaned text; the cleaned text is written out only when commas
 // have to go.
+enum CharClass : uint8_t { kDigit, kPoint, kComma, kMinus, kOther };
+
+constexpr std::array<uint8_t, 256> charClasses() {
+  std::array<uint8_t, 256> classes{};
+  for (uint8_t& c : classes) c = kOther;
+  for (int c = '0'; c <= '9'; ++c) classes[static_cast<size_t>(c)] = kDigit;
+  classes['.'] = kPoint;
+  classes[','] = kComma;
+  classes['-'] = kMinus;
+  return classes;
+}
+constexpr std::array<uint8_t, 256> kCharClass = charClasses();
+
 std::optional<std::string_view> convertNumber(std::string_view text) {
   const size_t skip = (text[0] == '$' || text[0] == '+') ? 1 : 0;
-  size_t kept = 0;
-  bool valid = true, sign = false, point = false, commas = false;
+  // Without branches per character: the digits and points of a number come
+  // in every order, which a branch would guess wrong all the time.
+  unsigned kept = 0, points = 0, commas = 0, bad = 0, sign = 0;
   for (size_t i = skip; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == ',') {
-      commas = true;
-      continue;
-    }
-    if (c == '-' && kept == 0)
-      sign = true;
-    else if (c == '.' && !point)
-      point = true;
-    else if (!isDigit(c))
-      valid = false;
-    ++kept;
+    const unsigned c = kCharClass[static_cast<unsigned char>(text[i])];
+    const unsigned minus = c == kMinus;
+    sign |= minus & (kept == 0);
+    bad |= (c == kOther) | (minus & (kept != 0));
+    points += c == kPoint;
+    commas += c == kComma;
+    kept += c != kComma;
   }
-  valid = valid && kept > (sign ? 1u : 0u);
+  const bool valid = bad == 0 && points <= 1 && kept > sign;
   std::string_view cleaned = text.substr(skip);
-  if (!commas) {
+  if (commas == 0) {
     shown(cleaned);
   } else {
     size_t out = 0;

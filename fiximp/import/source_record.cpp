@@ -71,8 +71,12 @@ bool SourceRecordReader::next() {
       case kCtrlZ:
         ended_ = true;
         return stored > 0;
-      case kCarriageReturn:
+      case kCarriageReturn: {
+        // The line feed of a CR LF pair is ignored anyway: step over it now.
+        SourceReader& r = sourceReader;
+        if (r.position < r.fill && r.buffer[r.position] == kLineFeed) ++r.position;
         return true;
+      }
       case kLineFeed:
         break;
       case kTab: {
