@@ -1,6 +1,7 @@
 // Reading and writing whole blocks through the DOS file layer.
 #include "fiximp/table/block_io.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -13,6 +14,24 @@ namespace {
 
 int64_t positionOf(const TableHandle& t, uint16_t block) {
   return blockPosition(t.header.headerSize, t.header.blockBytes(), block);
+}
+
+// Positions the file at `position` unless it stands there already (as it
+// does when blocks are written one after the other).
+bool positionAt(TableHandle& t, int64_t position) {
+  if (t.filePosition == position) return true;
+  t.filePosition = platform::seekFile(t.fd, position, SEEK_SET);
+  return t.filePosition == position;
+}
+
+// Writes `count` whole blocks from `bytes` at the place of `first`.
+int writeBlocks(TableHandle& t, uint16_t first, const uint8_t* bytes, size_t count) {
+  int64_t position = positionOf(t, first);
+  if (!positionAt(t, position)) return table_error::seekOrigin;
+  size_t size = count * static_cast<size_t>(t.header.blockBytes());
+  long written = platform::writeFile(t.fd, bytes, size);
+  t.filePosition = written == static_cast<long>(size) ? position + static_cast<int64_t>(size) : -1;
+  return written == static_cast<long>(size) ? 0 : table_error::blockWrite;
 }
 
 int refuse(const char* problem) {
@@ -35,11 +54,24 @@ int checkHead(const TableHandle& t, const uint8_t* bytes, ExpectedLinks expected
 
 int writeBackBlock(TableHandle& t) {
   if (!(t.flags & blockChanged) || t.currentBlock == block_layout::noBlock) return 0;
-  int64_t position = positionOf(t, t.currentBlock);
-  if (platform::seekFile(t.fd, position, SEEK_SET) != position) return table_error::seekOrigin;
-  auto size = static_cast<long>(t.block.size());
-  if (platform::writeFile(t.fd, t.block.data(), t.block.size()) != size) return table_error::blockWrite;
+  const auto blockBytes = static_cast<size_t>(t.header.blockBytes());
+  size_t slot = static_cast<size_t>(t.currentBlock - t.stagedFirst);
+  bool inRun = t.stagedCount > 0 && t.currentBlock >= t.stagedFirst && slot <= t.stagedCount;
+  if (!inRun || slot == t.staged.size() / blockBytes) {
+    if (int code = flushStagedBlocks(t)) return code;
+    t.stagedFirst = t.currentBlock;
+    slot = 0;
+  }
+  std::copy(t.block.begin(), t.block.end(), t.staged.begin() + static_cast<std::ptrdiff_t>(slot * blockBytes));
+  t.stagedCount = std::max(t.stagedCount, slot + 1);
   t.flags &= static_cast<uint8_t>(~blockChanged);
+  return 0;
+}
+
+int flushStagedBlocks(TableHandle& t) {
+  if (t.stagedCount == 0) return 0;
+  if (int code = writeBlocks(t, t.stagedFirst, t.staged.data(), t.stagedCount)) return code;
+  t.stagedCount = 0;
   return 0;
 }
 
@@ -48,11 +80,13 @@ int loadBlock(TableHandle& t, uint16_t block, ExpectedLinks expected) {
     return refuse("a block number is beyond the table's blocks");
   if (block == t.currentBlock) return checkHead(t, t.block.data(), expected);
   if (int code = writeBackBlock(t)) return code;
+  if (int code = flushStagedBlocks(t)) return code;  // the file must hold what is read
   int64_t position = positionOf(t, block);
-  if (platform::seekFile(t.fd, position, SEEK_SET) != position) return table_error::seekOrigin;
+  if (!positionAt(t, position)) return table_error::seekOrigin;
   auto size = static_cast<long>(t.spare.size());
-  if (platform::readFull(t.fd, t.spare.data(), t.spare.size()) != size)
-    return refuse("a block is beyond the end of the file");
+  long got = platform::readFull(t.fd, t.spare.data(), t.spare.size());
+  t.filePosition = got == size ? position + size : -1;
+  if (got != size) return refuse("a block is beyond the end of the file");
   if (int code = checkHead(t, t.spare.data(), expected)) return code;
   std::swap(t.block, t.spare);
   t.currentBlock = block;

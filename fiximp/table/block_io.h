@@ -17,9 +17,15 @@ struct ExpectedLinks {
   int nextBlock = anyLink;
 };
 
-// Writes the block buffer back if it was changed: code 14 if its place in
-// the file cannot be reached, 20 for a short write.
+// Writes the block buffer back if it was changed. Blocks written back one
+// after the other are staged and reach the file together, up to 64 KB at a
+// time, in one write: a table grows by whole runs of blocks. A run is
+// written when the next block does not continue it or it is full, before
+// any block is read, and at close (flushStagedBlocks). Codes: 14 if the
+// place in the file cannot be reached, 20 for a short write; a run that
+// fails stays staged.
 int writeBackBlock(TableHandle& table);
+int flushStagedBlocks(TableHandle& table);
 
 // Makes block n the current block: writes back the current one if it was
 // changed, then reads block n (code 14: position not reached; 18: short

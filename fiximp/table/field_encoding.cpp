@@ -96,13 +96,17 @@ std::string withoutPunctuation(std::string_view text) {
   return copy;
 }
 
+bool hasPunctuation(std::string_view text) {
+  for (char c : text)
+    if (c == '(' || c == ',' || c == ')') return true;
+  return false;
+}
+
+// A text with "(", "," or ")" is never valid as it stands, so the copy
+// without them is made only after the text itself has been refused.
 bool encodeNumber(std::string_view text, bool money, uint8_t* field) {
-  std::optional<double> value;
-  if (text.find_first_of("(,)") != std::string_view::npos) {
-    value = numberValueOf(withoutPunctuation(text), money);
-  } else {
-    value = numberValueOf(text, money);
-  }
+  std::optional<double> value = numberValueOf(text, money);
+  if (!value && hasPunctuation(text)) value = numberValueOf(withoutPunctuation(text), money);
   if (!value) return false;
   encodeDouble(*value, field);
   return true;

@@ -67,6 +67,8 @@ TableHandle* newHandle(int fd, TableHeader&& header) {
   table->blockCapacity = table->header.blockBytes() - block_layout::headSize;
   table->block.assign(static_cast<size_t>(table->header.blockBytes()), 0);
   table->spare.assign(table->block.size(), 0);
+  size_t stagedBlocks = std::max<size_t>(1, stagedBytes / table->block.size());
+  table->staged.assign(stagedBlocks * table->block.size(), 0);
   return table;
 }
 
@@ -184,8 +186,10 @@ int closeTable(TableHandle* table) {
   tableProblem = "";
   if (!validHandle(table)) return lastTableError = table_error::badHandle;
   if (int code = writeBackBlock(*table)) return lastTableError = code;
+  if (int code = flushStagedBlocks(*table)) return lastTableError = code;
   if (table->flags & headerChanged) {
     storeCounts(table->header);
+    table->filePosition = -1;
     if (int code = writeHeader(table->fd, table->header)) return lastTableError = code;
     table->flags &= static_cast<uint8_t>(~headerChanged);
   }

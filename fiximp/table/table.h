@@ -37,7 +37,10 @@ long appendBlankRecord(TableHandle* table);
 // fieldNumber counts from 1; false if the text is not valid for the field,
 // or if there is no current record.
 bool putFieldText(TableHandle* table, int fieldNumber, std::string_view text);
-// Writes back what changed and releases the handle. A failure to write
+// Writes back what changed and releases the handle. Until then the file
+// holds the blocks written back so far, less the last run of up to 64 KB of
+// consecutive blocks, and its header the counts it had when opened or
+// created. A failure to write
 // (codes 9, 12, 14, 20) leaves the handle open and usable; after code 13
 // the handle is released all the same.
 int closeTable(TableHandle* table);

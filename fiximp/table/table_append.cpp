@@ -65,7 +65,11 @@ int addBlock(TableHandle& t) {
 int appendRecord(TableHandle& t) {
   if (t.header.recordCount == UINT32_MAX) return table_error::blockWrite;
   if (t.header.recordCount != 0) {
-    if (int code = seekInTable(t, 0, seekFromLast)) return code;
+    // Already at the last record after an append: the buffer holds the last block.
+    bool atLast = t.currentRecord == t.header.recordCount && t.currentBlock == t.header.lastBlock;
+    if (!atLast) {
+      if (int code = seekInTable(t, 0, seekFromLast)) return code;
+    }
     if (placeInLastBlock(t)) return 0;
   }
   return addBlock(t);

@@ -28,16 +28,23 @@ struct FieldSlot {
 struct TableHandle {
   uint16_t signature = tableSignature;
   int fd = -1;
+  int64_t filePosition = -1;  // where the file stands after the last call, -1 if not known
   TableHeader header;
   std::vector<FieldSlot> fields;
   uint16_t currentBlock = 0;  // block in `block`, 0 if none
   int blockCapacity = 0;      // bytes for records in one block
   std::vector<uint8_t> block;
   std::vector<uint8_t> spare;  // a block being read, until it has passed its checks
+  std::vector<uint8_t> staged;  // blocks written back, stagedFirst on, not yet in the file
+  uint16_t stagedFirst = 0;
+  size_t stagedCount = 0;
   int32_t recordOffset = 0;    // current record, from the start of the record area
   uint32_t currentRecord = 0;  // counted from 1; 0 while the table holds no record
   uint8_t flags = 0;
 };
+
+// Blocks written back together hold up to this many bytes (at least one block).
+inline constexpr int stagedBytes = 64 * 1024;
 
 // The largest record the format holds: recordSize + 5 must fit a signed
 // 16-bit value, which keeps blocks at 32 KB or less.

@@ -425,38 +425,51 @@ TEST_F(TableFaultTest, CreateFailures) {
   }
 }
 
-TEST_F(TableFaultTest, AFailedBlockWriteLosesNoRecord) {
-  TableHandle* table = createExample("sales");  // write 1: the header
-  appendExampleRecords(table, 31);
-  {
-    FaultyFileSeam seam(FaultyFileSeam::Call::Write, 1, ENOSPC);  // block 1, left for block 2
+// Each write of creating a table, appending 2100 records (68 blocks, more
+// than one run of staged blocks) and closing it fails in turn, once. The
+// call that meets the failure reports it; every record whose append
+// succeeded is in the table once it has been closed.
+TEST_F(TableFaultTest, EveryFailedWriteLosesNoAcceptedRecord) {
+  for (int failOn = 1;; ++failOn) {
+    SCOPED_TRACE("write " + std::to_string(failOn));
+    FaultyFileSeam seam(FaultyFileSeam::Call::Write, failOn, ENOSPC);
     platform::ScopedFileSeam scoped(seam);
-    EXPECT_EQ(appendBlankRecord(table), -1);
-    EXPECT_EQ(lastTableError, table_error::blockWrite);
-    EXPECT_TRUE(seam.fired());
-  }
-  EXPECT_EQ(currentRecordNumber(table), 31u);
-  appendExampleRecords(table, 2);
-  {
-    FaultyFileSeam seam(FaultyFileSeam::Call::Write, 1, EIO);  // close: block 2
-    platform::ScopedFileSeam scoped(seam);
-    EXPECT_EQ(closeTable(table), table_error::blockWrite);
-  }
-  {
-    FaultyFileSeam seam(FaultyFileSeam::Call::Write, 2, EIO);  // close again: the header
-    platform::ScopedFileSeam scoped(seam);
-    EXPECT_EQ(closeTable(table), table_error::headerWrite);
-  }
-  ASSERT_EQ(closeTable(table), 0);
+    TableHandle* table = createExample("sales");
+    if (!table) {
+      EXPECT_EQ(lastTableError, table_error::headerWrite);
+      continue;
+    }
+    int failedAppends = 0;
+    for (int i = 0; i < 2100; ++i) {
+      if (appendBlankRecord(table) < 0) {
+        EXPECT_EQ(lastTableError, table_error::blockWrite);
+        ++failedAppends;
+        continue;
+      }
+      long n = static_cast<long>(currentRecordNumber(table));
+      ASSERT_TRUE(putFieldText(table, 1, customer(n)));
+    }
+    int closed = closeTable(table);
+    if (closed != 0) {
+      EXPECT_TRUE(closed == table_error::blockWrite || closed == table_error::headerWrite) << closed;
+      ASSERT_EQ(closeTable(table), 0);
+    }
+    bool fired = seam.fired();
+    EXPECT_LE(failedAppends, 1);
 
-  table = openTable("sales");
-  ASSERT_NE(table, nullptr);
-  ASSERT_EQ(seekRecord(table, 0, seekFromLast), 33);
-  EXPECT_EQ(field(table, 1), "C33");
-  ASSERT_EQ(seekRecord(table, -2, seekFromCurrent), 31);
-  EXPECT_EQ(field(table, 1), "C31");
-  EXPECT_EQ(closeTable(table), 0);
-  EXPECT_EQ(std::filesystem::file_size(sandbox.path("sales.db")), 209u + 2048);
+    table = openTable("sales");
+    ASSERT_NE(table, nullptr);
+    long count = static_cast<long>(tableHeaderOf(table)->recordCount);
+    EXPECT_EQ(count, 2100 - failedAppends);
+    for (long n = 1; n <= count; ++n) {
+      if (n > 1) {
+        ASSERT_EQ(seekRecord(table, 1, seekFromCurrent), n);
+      }
+      ASSERT_EQ(field(table, 1), customer(n));
+    }
+    EXPECT_EQ(closeTable(table), 0);
+    if (!fired) break;
+  }
 }
 
 TEST_F(TableFaultTest, OpenReadFailures) {
