@@ -30,25 +30,23 @@ constexpr size_t kVectorBytes = 32;
 constexpr size_t kVectorsPerRound = 64;
 static_assert((kVectorsPerRound + 1) / 2 * 765 <= 32767);
 
+// Running totals of a block, in 64-bit lanes.
 struct WeightedSums {
   __m256i bytes;  // 64-bit lanes of W(b)
   __m256i moved;  // 64-bit lanes of W(m)
 };
 
-// 16-bit pair sums of one round, for alternate vectors.
-struct PairSums {
-  __m256i bytes[2];
-  __m256i moved[2];
-};
+// Pair sums x0 + 2 x1, x2 + 2 x3, ... of 32 bytes, in 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i pairSums(__m256i bytes) {
+  return _mm256_maddubs_epi16(bytes, _mm256_set1_epi16(0x0201));  // weights 1, 2, 1, 2, ...
+}
 
-__attribute__((target("avx2"))) inline void addVector(const uint8_t* p, __m256i& bytes16,
-                                                      __m256i& moved16) {
-  const __m256i byteWeights = _mm256_set1_epi16(0x0201);             // bytes 1, 2, 1, 2, ...
-  const __m256i movedBits = _mm256_set1_epi64x(0x0103070F1F3F7FFF);  // 0xFF >> index
-  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i m = _mm256_and_si256(b, movedBits);
-  bytes16 = _mm256_add_epi16(bytes16, _mm256_maddubs_epi16(b, byteWeights));
-  moved16 = _mm256_add_epi16(moved16, _mm256_maddubs_epi16(m, byteWeights));
+__attribute__((target("avx2"))) inline __m256i load(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+__attribute__((target("avx2"))) inline __m256i movedBits(__m256i bytes) {
+  return _mm256_and_si256(bytes, _mm256_set1_epi64x(0x0103070F1F3F7FFF));  // 0xFF >> index
 }
 
 // Applies the pair weights 1, 4, 16, 64 and widens to 64-bit lanes.
@@ -63,17 +61,23 @@ __attribute__((target("avx2"))) inline __m256i widenPairs(__m256i pairs16) {
 // Adds the weighted sums of `vectors` 32-byte groups starting at p.
 __attribute__((target("avx2"))) void addRound(const uint8_t* p, size_t vectors,
                                               WeightedSums& sums) {
-  const __m256i zero = _mm256_setzero_si256();
-  PairSums pairs{{zero, zero}, {zero, zero}};
+  __m256i bytesA = _mm256_setzero_si256(), movedA = bytesA, bytesB = bytesA, movedB = bytesA;
   for (size_t v = 0; v + 2 <= vectors; v += 2, p += 2 * kVectorBytes) {
-    addVector(p, pairs.bytes[0], pairs.moved[0]);
-    addVector(p + kVectorBytes, pairs.bytes[1], pairs.moved[1]);
+    const __m256i a = load(p), b = load(p + kVectorBytes);
+    bytesA = _mm256_add_epi16(bytesA, pairSums(a));
+    movedA = _mm256_add_epi16(movedA, pairSums(movedBits(a)));
+    bytesB = _mm256_add_epi16(bytesB, pairSums(b));
+    movedB = _mm256_add_epi16(movedB, pairSums(movedBits(b)));
   }
-  if (vectors % 2 != 0) addVector(p, pairs.bytes[0], pairs.moved[0]);
-  for (int k = 0; k < 2; ++k) {
-    sums.bytes = _mm256_add_epi64(sums.bytes, widenPairs(pairs.bytes[k]));
-    sums.moved = _mm256_add_epi64(sums.moved, widenPairs(pairs.moved[k]));
+  if (vectors % 2 != 0) {
+    const __m256i a = load(p);
+    bytesA = _mm256_add_epi16(bytesA, pairSums(a));
+    movedA = _mm256_add_epi16(movedA, pairSums(movedBits(a)));
   }
+  sums.bytes =
+      _mm256_add_epi64(sums.bytes, _mm256_add_epi64(widenPairs(bytesA), widenPairs(bytesB)));
+  sums.moved =
+      _mm256_add_epi64(sums.moved, _mm256_add_epi64(widenPairs(movedA), widenPairs(movedB)));
 }
 
 __attribute__((target("avx2"))) uint64_t horizontalSum(__m256i lanes) {
