@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,29 @@ TEST_F(ImportE2E, AppendWithMoreFieldsThanTheTable) {
                          "Exception - Record:     1 - Field: Amount\r\nValue: 2\r\n" +
                          summary(2, 1) + kEnd);
   EXPECT_EQ(rows(), "First\nSecond\nThird\n");
+}
+
+// On a terminal the batch import shows its progress line, every tenth
+// record, each overwriting the one before; the summary follows below it.
+TEST_F(ImportE2E, ProgressLineOnATerminal) {
+  if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  std::string source;
+  for (int i = 0; i < 25; ++i) source += line("Name", std::to_string(i).c_str(), "", "");
+  dir.writeSpec("IMPORT.SPC", makeSpec("SALES", "Create", "SALES.TXT", kRecordLength, kFields));
+  dir.write("SALES.TXT", source);
+  const std::string tmux = "tmux -L fiximp_progress_" + std::to_string(getpid()) + " ";
+  // The pane's command signals "done" when fiximp has ended, then waits.
+  const std::string command = "cd '" + dir.path().string() + "' && '" FIXIMP_BINARY
+                              "' IMPORT.SPC </dev/null; " + tmux + "wait-for -S done; " + tmux +
+                              "wait-for never";
+  ASSERT_EQ(std::system((tmux + "-f /dev/null new-session -d -x 80 -y 25 \"" + command + "\"").c_str()), 0);
+  ASSERT_EQ(std::system((tmux + "wait-for done").c_str()), 0);
+  ASSERT_EQ(std::system((tmux + "capture-pane -p > '" + (dir.path() / "screen").string() + "'").c_str()), 0);
+  std::system((tmux + "kill-server").c_str());
+  const std::string screen = dir.read("screen");
+  EXPECT_EQ(screen.substr(0, screen.find("\n\n\n\n") + 1),
+            importing("SALES.TXT", "SALES", "Create") + "20 records processed" + summary(25, 0) + kEnd)
+      << screen;
 }
 
 // Ctrl+C ends the import after the current record: the table is closed and
