@@ -37,7 +37,7 @@ cat "$data" >/dev/null  # into the page cache
 "$korve" "$data" >/dev/null || { echo "KORVE failed on $data" >&2; exit 1; }
 
 echo "== kernels on one cached block"
-"$build/bench/korve/korve_kernel_bench" 4
+"$build/bench/korve/korve_kernel_bench"
 
 names=(KORVE "dd bs=$block" cat sum cksum)
 commands=("$korve $data" "dd if=$data of=/dev/null bs=$block status=none" "cat $data"
