@@ -65,8 +65,10 @@ int addBlock(TableHandle& t) {
 int appendRecord(TableHandle& t) {
   if (t.header.recordCount == UINT32_MAX) return table_error::blockWrite;
   if (t.header.recordCount != 0) {
-    // Already at the last record after an append: the buffer holds the last block.
-    bool atLast = t.currentRecord == t.header.recordCount && t.currentBlock == t.header.lastBlock;
+    // Already at the last record (as after an append): the buffer holds the
+    // last block, which must end the chain as a block loaded as the last does.
+    bool atLast = t.currentRecord == t.header.recordCount && t.currentBlock == t.header.lastBlock &&
+                  byte_order::loadLe16(t.block.data() + bl::nextBlock) == bl::noBlock;
     if (!atLast) {
       if (int code = seekInTable(t, 0, seekFromLast)) return code;
     }

@@ -32,6 +32,15 @@ void readRecord(TableHandle* table) {
     decodeFieldText(header->typeWords[static_cast<size_t>(f - 1)], fieldBytes(table, f));
 }
 
+// Whether a table that took an append and closed cleanly opens again with
+// the appended record last.
+bool readsBack(const std::string& name, uint32_t count) {
+  TableHandle* table = openTable(name);
+  if (!table) return false;
+  bool last = seekRecord(table, 0, seekFromLast) == static_cast<long>(count);
+  return closeTable(table) == 0 && last;
+}
+
 // Opens the table, walks it both ways, appends a record and closes it;
 // returns the codes seen along the way ("open:11" or "walk:0 back:17 ...").
 std::string exercise(const std::string& name) {
@@ -46,17 +55,21 @@ std::string exercise(const std::string& name) {
     for (uint32_t k = 1; k < count && seekRecord(table, -1, seekFromCurrent) > 0; ++k) readRecord(table);
   }
   seen += " back:" + std::to_string(lastTableError);
-  if (appendBlankRecord(table) > 0) {
+  long appended = appendBlankRecord(table);
+  if (appended > 0) {
     for (int f = 1; f <= 3; ++f) putFieldText(table, f, "1");
     readRecord(table);
   }
   seen += " append:" + std::to_string(lastTableError);
   int closed = closeTable(table);
   if (closed != 0) closed = closeTable(table);  // a failed close leaves the handle open
-  return seen + " close:" + std::to_string(closed);
+  seen += " close:" + std::to_string(closed);
+  if (appended > 0 && closed == 0 && !readsBack(name, static_cast<uint32_t>(appended))) seen += " unreadable";
+  return seen;
 }
 
 bool onlyKnownCodes(const std::string& seen) {
+  if (seen.find("unreadable") != std::string::npos) return false;
   for (size_t at = seen.find(':'); at != std::string::npos; at = seen.find(':', at + 1))
     if (!knownCodes.count(std::stoi(seen.substr(at + 1)))) return false;
   return true;
@@ -122,6 +135,8 @@ TEST_F(TableCorruptionTest, NamedFaultsGiveTheirCodes) {
        "walk:18 back:18 append:18 close:0", "last record offset is not on a record boundary"},
       {"last record beyond the block", [&](auto& b) { storeLe16(&b[block1 + 4], 992); }, "open:1",
        "last record offset is beyond the block"},
+      {"last block's next link set", [&](auto& b) { storeLe16(&b[block2], 0xFFFF); },
+       "walk:0 back:18 append:18 close:0", ""},
       {"more records than the chain", [&](auto& b) { storeLe32(&b[hl::recordCount], 50); },
        "walk:17 back:16 append:0 close:0", ""},
   };
