@@ -86,7 +86,7 @@ TEST(ImportFaults, EveryFailedWriteOfAnAppendKeepsTheTable) {
   const std::string table = dir.read("SALES.db");
   const Outcome before = dir.tabread({"--csv", "SALES"});
   ASSERT_EQ(before.status, 0);
-  dir.write("NEW.TXT", sourceOf(1000, "new"));
+  dir.write("NEW.TXT", sourceOf(8000, "new"));  // several 64 KB runs of blocks
   const ImportSpec append = testing::makeSpec("SALES", "Append", "NEW.TXT", "20", kLayout);
   for (const int error : {ENOSPC, EIO}) {
     int failOn = 1;
@@ -104,7 +104,7 @@ TEST(ImportFaults, EveryFailedWriteOfAnAppendKeepsTheTable) {
       EXPECT_EQ(after.out.substr(0, before.out.size()), before.out);
       ASSERT_LT(failOn, 500) << "the import should run out of writes to fail";
     }
-    EXPECT_GT(failOn, 2) << "an append of 1,000 records writes more than once";
+    EXPECT_GE(failOn - 1, 3) << "an append of 8,000 records writes several times";
     RecordProperty(error == ENOSPC ? "writes_failed_enospc" : "writes_failed_eio", failOn - 1);
   }
 }
