@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "fiximp/import/exception_report.h"
 #include "fiximp/screen/screen.h"
 #include "fiximp/table/table.h"
 #include "platform/exit_hooks.h"
@@ -15,17 +16,18 @@ TableHandle* importTable = nullptr;
 
 void setImportTable(TableHandle* table) { importTable = table; }
 
-void closeImportTableKeepingErrno() {
-  if (importTable == nullptr) return;
+void keepImportedRecords() {
   const int savedErrno = errno;
-  TableHandle* table = importTable;
-  importTable = nullptr;  // a failure inside closeTable must not close twice
-  closeTable(table);
+  if (TableHandle* table = importTable) {
+    importTable = nullptr;  // a failure inside closeTable must not close twice
+    closeTable(table);
+  }
+  closeExceptionStream();
   errno = savedErrno;
 }
 
 void fatalStop(std::string_view message) {
-  closeImportTableKeepingErrno();
+  keepImportedRecords();
   consolePrintf("Fatal Error: %.*s\n", static_cast<int>(message.size()), message.data());
   consoleWrite("Execution Terminated\n");
   waitForKey("");

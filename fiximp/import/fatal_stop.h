@@ -10,7 +10,7 @@ struct TableHandle;
 // Writes "Fatal Error: <message>" and "Execution Terminated", waits for a
 // key (in batch mode too) and ends the program with exit status 0. The
 // import table, if one is registered, is closed first, so that every record
-// appended so far is kept.
+// appended so far is kept (see keepImportedRecords).
 [[noreturn]] void fatalStop(std::string_view message);
 
 inline constexpr int kFatalStopExitStatus = 0;
@@ -19,8 +19,9 @@ inline constexpr int kFatalStopExitStatus = 0;
 // end of the program during the import closes it first.
 void setImportTable(TableHandle* table);
 
-// Closes the registered table, if any, and forgets it; errno is kept, so a
+// Before a fatal end during an import: closes the registered table, if
+// any, and forgets it, and ends the exception printout. errno is kept, so a
 // file-error stop that follows still reports the original failure.
-void closeImportTableKeepingErrno();
+void keepImportedRecords();
 
 }  // namespace fiximp

@@ -94,7 +94,7 @@ TableHandle* obtainTable(const std::vector<ImportField>& fields) {
 [[noreturn]] void appendFailed() {
   const int code = lastTableError;
   const bool systemFailure = tableProblemText().empty();
-  closeImportTableKeepingErrno();
+  keepImportedRecords();
   if (systemFailure) {
     if (code == table_error::headerWrite || code == table_error::blockWrite)
       abortOnFileError("Table Write Error");

@@ -28,7 +28,7 @@ int refillSource() {
   const long count = platform::readFile(r.file, r.buffer, kSourceBufferSize);
   if (count < 0) {
     // Keep what the import has stored so far before the program ends.
-    closeImportTableKeepingErrno();
+    keepImportedRecords();
     abortOnFileError("Read Error");
   }
   if (count == 0) {
