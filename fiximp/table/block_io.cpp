@@ -62,7 +62,8 @@ int writeBackBlock(TableHandle& t) {
     t.stagedFirst = t.currentBlock;
     slot = 0;
   }
-  std::copy(t.block.begin(), t.block.end(), t.staged.begin() + static_cast<std::ptrdiff_t>(slot * blockBytes));
+  std::copy(t.block.begin(), t.block.end(),
+            t.staged.begin() + static_cast<std::ptrdiff_t>(slot * blockBytes));
   t.stagedCount = std::max(t.stagedCount, slot + 1);
   t.flags &= static_cast<uint8_t>(~blockChanged);
   return 0;
@@ -86,6 +87,7 @@ int loadBlock(TableHandle& t, uint16_t block, ExpectedLinks expected) {
   auto size = static_cast<long>(t.spare.size());
   long got = platform::readFull(t.fd, t.spare.data(), t.spare.size());
   t.filePosition = got == size ? position + size : -1;
+  if (got < 0) return table_error::blockRead;
   if (got != size) return refuse("a block is beyond the end of the file");
   if (int code = checkHead(t, t.spare.data(), expected)) return code;
   std::swap(t.block, t.spare);

@@ -21,7 +21,8 @@ bool isLeap(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 
 }  // namespace
 
 int64_t dayNumberOf(int month, int day, int64_t year) {
-  static constexpr int kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  static constexpr int kDaysBeforeMonth[12] = {0,   31,  59,  90,  120, 151,
+                                               181, 212, 243, 273, 304, 334};
   int64_t days = day + kDaysBeforeMonth[month - 1];
   if (year >= 1 && year <= 100000) {  // the dates fields hold: unsigned arithmetic is quicker
     auto y = static_cast<uint32_t>(year);
@@ -37,10 +38,10 @@ int64_t dayNumberOf(int month, int day, int64_t year) {
 CalendarDate dateOfDayNumber(int64_t dayNumber) {
   int64_t z = dayNumber - kDayOfMarchFirstYear0;  // days since 3/1/0
   int64_t era = floorDiv(z, kDaysPerEra);
-  int64_t dayOfEra = z - era * kDaysPerEra;                                             // 0 .. 146096
-  int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;  // 0 .. 399
-  int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);   // 0 .. 365
-  int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;                                  // 0 .. 11
+  int64_t dayOfEra = z - era * kDaysPerEra;  // 0 .. 146096
+  int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);  // from 3/1
+  int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;  // 0 .. 11
   int day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
   int month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
   int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);

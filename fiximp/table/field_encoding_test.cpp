@@ -138,7 +138,8 @@ TEST(FieldEncoding, BytesCompareInTheOrderOfTheValues) {
   const std::vector<std::pair<const char*, std::vector<const char*>>> ascending = {
       {"S", {"-32767", "-256", "-1", "0", "1", "255", "32767"}},
       {"N", {"-123456.75", "-12.5", "-1", "-0.001", "0", "0.001", "1", "12.5", "99999999"}},
-      {"D", {"1/1/1900", "12/31/1900", "2/28/1990", "3/1/1990", "12/25/1990", "1/1/2000", "12/31/2100"}},
+      {"D",
+       {"1/1/1900", "12/31/1900", "2/28/1990", "3/1/1990", "12/25/1990", "1/1/2000", "12/31/2100"}},
   };
   for (const auto& [typeText, values] : ascending) {
     uint16_t word = *typeWordOfTypeText(typeText);

@@ -22,7 +22,9 @@ size_t signPrefixLength(std::string_view text) {
   return i;
 }
 
-bool isNegative(std::string_view text, size_t signEnd) { return signEnd > 0 && text[signEnd - 1] == '-'; }
+bool isNegative(std::string_view text, size_t signEnd) {
+  return signEnd > 0 && text[signEnd - 1] == '-';
+}
 
 // The library's conversion, for digits beyond the exact fast case: far
 // beyond a double's range, or so small that they round below it (strtod

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -59,8 +60,9 @@ int writeHeader(int fd, const TableHeader& header) {
   return 0;
 }
 
-TableHandle* newHandle(int fd, TableHeader&& header) {
-  auto* table = new TableHandle;
+// A handle for an open file; on running out of memory the file is closed.
+TableHandle* newHandle(int fd, TableHeader&& header) try {
+  auto table = std::make_unique<TableHandle>();
   table->fd = fd;
   table->header = std::move(header);
   table->fields = fieldSlotsOf(table->header);
@@ -69,7 +71,10 @@ TableHandle* newHandle(int fd, TableHeader&& header) {
   table->spare.assign(table->block.size(), 0);
   size_t stagedBlocks = std::max<size_t>(1, stagedBytes / table->block.size());
   table->staged.assign(stagedBlocks * table->block.size(), 0);
-  return table;
+  return table.release();
+} catch (const std::bad_alloc&) {
+  platform::closeFile(fd);
+  throw;
 }
 
 int createFile(std::string_view name, const TableHeader& header, int& fd) {
@@ -84,8 +89,9 @@ int readHeader(int fd, TableHeader& header) {
   int64_t length = platform::seekFile(fd, 0, SEEK_END);
   if (length < 0 || platform::seekFile(fd, 0, SEEK_SET) != 0) return table_error::lseekFailed;
   std::vector<uint8_t> bytes(header_layout::fixedPartSize);
-  if (platform::readFull(fd, bytes.data(), bytes.size()) != static_cast<long>(bytes.size())) {
-    tableProblem = "the file is shorter than a header";
+  long got = platform::readFull(fd, bytes.data(), bytes.size());
+  if (got != static_cast<long>(bytes.size())) {
+    if (got >= 0) tableProblem = "the file is shorter than a header";
     return table_error::headerRead;
   }
   decodeFixedPart(bytes, header);
@@ -93,8 +99,9 @@ int readHeader(int fd, TableHeader& header) {
   if (header.headerSize > bytes.size()) {
     size_t have = bytes.size();
     bytes.resize(header.headerSize);
-    long got = platform::readFull(fd, bytes.data() + have, bytes.size() - have);
-    bytes.resize(have + static_cast<size_t>(std::max(got, 0L)));
+    got = platform::readFull(fd, bytes.data() + have, bytes.size() - have);
+    if (got < 0) return table_error::headerRead;
+    bytes.resize(have + static_cast<size_t>(got));
   }
   DecodeStatus status = decodeHeader(bytes, static_cast<uint64_t>(length), header);
   if (!status.isOk()) {
@@ -108,7 +115,13 @@ TableHandle* openHandle(std::string_view name) {
   int fd = platform::openFile(std::string(name) + ".db", platform::OpenMode::ReadWrite);
   if (fd < 0) return failWith(table_error::createFailed);
   TableHeader header;
-  if (int code = readHeader(fd, header)) return failWith(closeWith(fd, code));
+  int code;
+  try {
+    code = readHeader(fd, header);
+  } catch (const std::bad_alloc&) {  // the file must be closed all the same
+    code = table_error::noMemory;
+  }
+  if (code != 0) return failWith(closeWith(fd, code));
   TableHandle* table = newHandle(fd, std::move(header));
   if (table->header.recordCount != 0 && seekInTable(*table, 0, seekFromFirst) != 0) {
     closeWith(fd, 0);
@@ -141,8 +154,8 @@ std::vector<FieldSlot> fieldSlotsOf(const TableHeader& header) {
   std::vector<FieldSlot> slots;
   int offset = 0;
   for (uint16_t word : header.typeWords) {
-    slots.push_back(FieldSlot{static_cast<uint16_t>(offset), static_cast<uint16_t>(fieldSizeOf(word)),
-                              kindOfTypeWord(word)});
+    slots.push_back(FieldSlot{static_cast<uint16_t>(offset),
+                              static_cast<uint16_t>(fieldSizeOf(word)), kindOfTypeWord(word)});
     offset += fieldSizeOf(word);
   }
   return slots;

@@ -49,10 +49,12 @@ std::string exercise(const std::string& name) {
   std::string seen;
   uint32_t count = tableHeaderOf(table)->recordCount;
   readRecord(table);
-  for (uint32_t k = 1; k < count && seekRecord(table, 1, seekFromCurrent) > 0; ++k) readRecord(table);
+  for (uint32_t k = 1; k < count && seekRecord(table, 1, seekFromCurrent) > 0; ++k)
+    readRecord(table);
   seen += "walk:" + std::to_string(lastTableError);
   if (seekRecord(table, 0, seekFromLast) > 0) {
-    for (uint32_t k = 1; k < count && seekRecord(table, -1, seekFromCurrent) > 0; ++k) readRecord(table);
+    for (uint32_t k = 1; k < count && seekRecord(table, -1, seekFromCurrent) > 0; ++k)
+      readRecord(table);
   }
   seen += " back:" + std::to_string(lastTableError);
   long appended = appendBlankRecord(table);
@@ -64,7 +66,8 @@ std::string exercise(const std::string& name) {
   int closed = closeTable(table);
   if (closed != 0) closed = closeTable(table);  // a failed close leaves the handle open
   seen += " close:" + std::to_string(closed);
-  if (appended > 0 && closed == 0 && !readsBack(name, static_cast<uint32_t>(appended))) seen += " unreadable";
+  if (appended > 0 && closed == 0 && !readsBack(name, static_cast<uint32_t>(appended)))
+    seen += " unreadable";
   return seen;
 }
 
@@ -121,14 +124,17 @@ struct FaultCase {
 TEST_F(TableCorruptionTest, NamedFaultsGiveTheirCodes) {
   const size_t block1 = 209, block2 = 209 + 1024;
   const FaultCase cases[] = {
-      {"broken next-block number", [&](auto& b) { storeLe16(&b[block1], 3); }, "walk:18 back:18 append:0 close:0",
-       "a block number is beyond the table's blocks"},
+      {"broken next-block number", [&](auto& b) { storeLe16(&b[block1], 3); },
+       "walk:18 back:18 append:0 close:0", "a block number is beyond the table's blocks"},
       {"chain that loops back to block 1, more records claimed",
        [&](auto& b) { storeLe16(&b[block2], 1), storeLe32(&b[hl::recordCount], 50); },
-       "walk:18 back:18 append:18 close:0", "a block's previous-block link does not match the chain"},
+       "walk:18 back:18 append:18 close:0",
+       "a block's previous-block link does not match the chain"},
       {"block 2 leads back to itself", [&](auto& b) { storeLe16(&b[block2 + 2], 2); },
-       "walk:18 back:18 append:0 close:0", "a block's previous-block link does not match the chain"},
-      {"truncated last block", [&](auto& b) { b.resize(block2 + 500); }, "open:11", "last block is 0 or beyond the file"},
+       "walk:18 back:18 append:0 close:0",
+       "a block's previous-block link does not match the chain"},
+      {"truncated last block", [&](auto& b) { b.resize(block2 + 500); }, "open:11",
+       "last block is 0 or beyond the file"},
       {"bad header size", [&](auto& b) { storeLe16(&b[hl::headerSize], 100); }, "open:11",
        "header size is smaller than the header's own fields"},
       {"last record off its boundary", [&](auto& b) { storeLe16(&b[block2 + 4], 33); },

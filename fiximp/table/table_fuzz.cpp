@@ -54,7 +54,8 @@ std::vector<uint8_t> currentRecord(TableHandle* table) {
 }
 
 void walk(TableHandle* table, int32_t step, uint32_t limit) {
-  for (uint32_t k = 1; k < limit && seekRecord(table, step, seekFromCurrent) > 0; ++k) currentRecord(table);
+  for (uint32_t k = 1; k < limit && seekRecord(table, step, seekFromCurrent) > 0; ++k)
+    currentRecord(table);
 }
 
 // Appends up to three records with texts of every type; the bytes of those
@@ -63,7 +64,8 @@ std::vector<std::vector<uint8_t>> appendRecords(TableHandle* table) {
   static const char* const texts[] = {"12.5", "Z", "12/25/90", "-7", "", "1/1/2000", "ABC"};
   std::vector<std::vector<uint8_t>> appended;
   for (int r = 0; r < 3 && appendBlankRecord(table) > 0; ++r) {
-    for (int f = 1; f <= tableHeaderOf(table)->fieldCount; ++f) putFieldText(table, f, texts[(f + r) % 7]);
+    for (int f = 1; f <= tableHeaderOf(table)->fieldCount; ++f)
+      putFieldText(table, f, texts[(f + r) % 7]);
     appended.push_back(currentRecord(table));
   }
   return appended;
@@ -86,7 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string name = workDirectory() + "/t";
   writeTable(name + ".db", data, size);
   TableHandle* table = openTable(name);
-  if (!table) return 0;
+  if (!table) {
+    std::filesystem::remove(name + ".db");
+    return 0;
+  }
   uint32_t count = tableHeaderOf(table)->recordCount;
   if (count != 0) {
     currentRecord(table);
@@ -101,5 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     clean = false;
   }
   if (clean && !appended.empty()) checkReadBack(name, appended, total);
+  std::filesystem::remove(name + ".db");
   return 0;
 }

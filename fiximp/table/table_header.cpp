@@ -64,8 +64,10 @@ DecodeStatus checkSizes(std::span<const uint8_t> bytes, uint64_t fileLength, con
     return DecodeStatus::corrupt("field count is not 1 to 255");
   if (h.headerSize < hl::sizeWithoutNames(h.fieldCount) + h.fieldCount)
     return DecodeStatus::corrupt("header size is smaller than the header's own fields");
-  if (h.headerSize > fileLength) return DecodeStatus::corrupt("header size is beyond the end of the file");
-  if (bytes.size() != h.headerSize) return DecodeStatus::corrupt("header is shorter than its header size");
+  if (h.headerSize > fileLength)
+    return DecodeStatus::corrupt("header size is beyond the end of the file");
+  if (bytes.size() != h.headerSize)
+    return DecodeStatus::corrupt("header is shorter than its header size");
   if (h.blockSizeKB == 0) return DecodeStatus::corrupt("block size is 0");
   return DecodeStatus::ok();
 }
@@ -74,13 +76,16 @@ DecodeStatus checkRecordSize(const TableHeader& h) {
   int sum = 0;
   for (uint16_t word : h.typeWords) sum += fieldSizeOf(word);
   if (h.recordSize == 0) return DecodeStatus::corrupt("record size is 0");
-  if (h.recordSize != sum) return DecodeStatus::corrupt("record size differs from the sum of the field sizes");
-  if (h.recordSize + 6 > h.blockBytes()) return DecodeStatus::corrupt("a record does not fit in a block");
+  if (h.recordSize != sum)
+    return DecodeStatus::corrupt("record size differs from the sum of the field sizes");
+  if (h.recordSize + 6 > h.blockBytes())
+    return DecodeStatus::corrupt("a record does not fit in a block");
   return DecodeStatus::ok();
 }
 
 bool blockInFile(uint16_t block, uint64_t fileLength, const TableHeader& h) {
-  uint64_t end = h.headerSize + static_cast<uint64_t>(block) * static_cast<uint64_t>(h.blockBytes());
+  uint64_t end =
+      h.headerSize + static_cast<uint64_t>(block) * static_cast<uint64_t>(h.blockBytes());
   return block >= 1 && block <= h.fileBlocks && end <= fileLength;
 }
 
@@ -145,7 +150,8 @@ void decodeFixedPart(std::span<const uint8_t> bytes, TableHeader& h) {
 }
 
 DecodeStatus decodeHeader(std::span<const uint8_t> bytes, uint64_t fileLength, TableHeader& h) {
-  if (bytes.size() < hl::fixedPartSize) return DecodeStatus::corrupt("header is shorter than its fixed part");
+  if (bytes.size() < hl::fixedPartSize)
+    return DecodeStatus::corrupt("header is shorter than its fixed part");
   decodeFixedPart(bytes, h);
   if (auto status = checkSizes(bytes, fileLength, h); !status.isOk()) return status;
   h.typeWords.resize(h.fieldCount);
@@ -154,7 +160,8 @@ DecodeStatus decodeHeader(std::span<const uint8_t> bytes, uint64_t fileLength, T
     if (!word) return DecodeStatus::corrupt("field types run past the end of the header");
     h.typeWords[i] = *word;
   }
-  if (!decodeNames(bytes, h)) return DecodeStatus::corrupt("field names run past the end of the header");
+  if (!decodeNames(bytes, h))
+    return DecodeStatus::corrupt("field names run past the end of the header");
   if (auto status = checkRecordSize(h); !status.isOk()) return status;
   if (auto status = checkChainEnds(fileLength, h); !status.isOk()) return status;
   h.bytes.assign(bytes.begin(), bytes.end());

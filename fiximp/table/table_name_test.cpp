@@ -52,7 +52,8 @@ TEST(FieldName, Rules) {
       {"a>b", true},               {"a>-b", true},               {std::string("a\0b", 3), false},
       {"two words", true},
   };
-  for (const auto& [name, valid] : cases) EXPECT_EQ(fieldNameValid(name), valid) << "\"" << name << "\"";
+  for (const auto& [name, valid] : cases)
+    EXPECT_EQ(fieldNameValid(name), valid) << "\"" << name << "\"";
 }
 
 }  // namespace

@@ -116,7 +116,8 @@ long seekRecord(TableHandle* table, int32_t offset, int origin) {
     lastTableError = table_error::badHandle;
     return -1;
   }
-  int code = table->currentRecord == 0 ? table_error::seekInEmpty : seekInTable(*table, offset, origin);
+  int code =
+      table->currentRecord == 0 ? table_error::seekInEmpty : seekInTable(*table, offset, origin);
   lastTableError = code;
   return code == 0 ? static_cast<long>(table->currentRecord) : -1;
 }

@@ -137,14 +137,16 @@ TEST_F(TableTest, RecordsOf1018BytesTakeOneKilobyteBlocksAnd1019Two) {
   // 1018 bytes: one record per 1024-byte block; 1019: two per 2048-byte block.
   const std::pair<const char*, size_t> cases[] = {{"A253", 2 * 1024}, {"A254", 2048}};
   for (auto [lastType, fileBlockBytes] : cases) {
-    std::vector<std::string> names = {"A", "B", "C", "D"}, types = {"A255", "A255", "A255", lastType};
+    std::vector<std::string> names = {"A", "B", "C", "D"},
+                             types = {"A255", "A255", "A255", lastType};
     TableHandle* table = createTable("wide", names, types, 0);
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(appendBlankRecord(table), 1);
     ASSERT_EQ(appendBlankRecord(table), 2);
     ASSERT_EQ(closeTable(table), 0);
     size_t headerSize = headerSizeFor(names);
-    EXPECT_EQ(std::filesystem::file_size(sandbox.path("wide.db")), headerSize + fileBlockBytes) << lastType;
+    EXPECT_EQ(std::filesystem::file_size(sandbox.path("wide.db")), headerSize + fileBlockBytes)
+        << lastType;
   }
 }
 
@@ -171,7 +173,8 @@ TEST_F(TableTest, CreateRefusesWhatTheFormatCannotHold) {
   const std::vector<std::string> two = {"One", "Two"};
   const CreateCase cases[] = {
       {"extension", "sales.db", exampleNames, exampleTypes, 0, table_error::nameNotParseable},
-      {"9-character base", "123456789", exampleNames, exampleTypes, 0, table_error::nameNotParseable},
+      {"9-character base", "123456789", exampleNames, exampleTypes, 0,
+       table_error::nameNotParseable},
       {"8-character base", "12345678", exampleNames, exampleTypes, 0, 0},
       {"key fields come first", "sales", {}, {}, 1, table_error::indexFields},
       {"no fields", "sales", {}, {}, 0, table_error::fieldCount},
@@ -190,7 +193,8 @@ TEST_F(TableTest, CreateRefusesWhatTheFormatCannotHold) {
       {"a type missing", "sales", two, {"A1"}, 0, table_error::fieldType},
       {"a name missing", "sales", {"One"}, {"A1", "S"}, 0, table_error::fieldName},
       {"32640-byte record", "sales", numberedNames(128), repeated("A255", 128), 0, 0},
-      {"32895-byte record", "sales", numberedNames(129), repeated("A255", 129), 0, table_error::fieldType},
+      {"32895-byte record", "sales", numberedNames(129), repeated("A255", 129), 0,
+       table_error::fieldType},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(sandbox.path(c.name + ".db"));
@@ -341,7 +345,8 @@ TEST_F(TableTest, PutFieldTextNeedsARecordAFieldAndAValidText) {
   std::vector<uint8_t> file = bytesOf("sales.db");
   file.resize(209);
   storeLe32(&file[hl::recordCount], 0);
-  for (size_t at : {hl::usedBlocks, hl::fileBlocks, hl::firstBlock, hl::lastBlock, hl::lastAddedBlock})
+  for (size_t at :
+       {hl::usedBlocks, hl::fileBlocks, hl::firstBlock, hl::lastBlock, hl::lastAddedBlock})
     storeLe16(&file[at], 0);
   EXPECT_EQ(exampleHeaderMismatch(file, fixedClockStamp), "");
 }
@@ -451,7 +456,8 @@ TEST_F(TableFaultTest, EveryFailedWriteLosesNoAcceptedRecord) {
     }
     int closed = closeTable(table);
     if (closed != 0) {
-      EXPECT_TRUE(closed == table_error::blockWrite || closed == table_error::headerWrite) << closed;
+      EXPECT_TRUE(closed == table_error::blockWrite || closed == table_error::headerWrite)
+          << closed;
       ASSERT_EQ(closeTable(table), 0);
     }
     bool fired = seam.fired();

@@ -48,7 +48,8 @@ inline std::vector<uint8_t> fileBytes(const std::filesystem::path& path) {
 
 inline void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // The header of the example table created under the name sales, row by row
@@ -90,7 +91,9 @@ inline std::string exampleHeaderMismatch(const std::vector<uint8_t>& bytes, uint
 }
 
 // A clock at 10:12:34.56, whose table stamp is (12 * 34 * 56) % 10000 % 255 = 43.
-inline platform::LocalTime fixedClock() { return platform::LocalTime{1990, 12, 25, 10, 12, 34, 56}; }
+inline platform::LocalTime fixedClock() {
+  return platform::LocalTime{1990, 12, 25, 10, 12, 34, 56};
+}
 inline constexpr uint8_t fixedClockStamp = 43;
 
 }  // namespace fiximp::testing

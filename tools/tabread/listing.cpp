@@ -35,7 +35,8 @@ void printColumns(const std::string& first, const std::vector<std::string>& cell
   for (size_t i = 0; i < cells.size(); ++i) {
     line += "  ";
     line += platform::cp437ToUtf8(cells[i]);
-    if (i + 1 < cells.size()) line.append(columnWidth(header, i) - std::min(columnWidth(header, i), cells[i].size()), ' ');
+    if (i + 1 < cells.size())
+      line.append(columnWidth(header, i) - std::min(columnWidth(header, i), cells[i].size()), ' ');
   }
   while (!line.empty() && line.back() == ' ') line.pop_back();
   out << line << '\n';

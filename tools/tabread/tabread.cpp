@@ -52,7 +52,8 @@ std::string failureText() {
 std::vector<std::string> recordTexts(const TableHandle* table, const TableHeader& header) {
   std::vector<std::string> texts;
   for (int f = 1; f <= header.fieldCount; ++f)
-    texts.push_back(decodeFieldText(header.typeWords[static_cast<size_t>(f - 1)], fieldBytes(table, f)));
+    texts.push_back(
+        decodeFieldText(header.typeWords[static_cast<size_t>(f - 1)], fieldBytes(table, f)));
   return texts;
 }
 

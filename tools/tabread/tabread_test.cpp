@@ -98,7 +98,8 @@ TEST_F(TabreadTest, MissingDamagedAndWrongArguments) {
   Outcome damaged = tabread("sales");
   EXPECT_EQ(damaged.status, 1);
   EXPECT_EQ(damaged.out, "");
-  EXPECT_EQ(damaged.err, "tabread: cannot open table sales: unable to read rd (code 11): block size is 0\n");
+  EXPECT_EQ(damaged.err,
+            "tabread: cannot open table sales: unable to read rd (code 11): block size is 0\n");
 
   for (const char* args : {"", "--csv", "--bad sales", "a b"}) {
     Outcome usage = tabread(args);
