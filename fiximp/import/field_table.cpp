@@ -6,8 +6,6 @@
 namespace fiximp {
 namespace {
 
-bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 char capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string formatted(const char* format, const char* a, const char* b = "") {
@@ -17,18 +15,6 @@ std::string formatted(const char* format, const char* a, const char* b = "") {
 }
 
 }  // namespace
-
-long specNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && isCSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long value = 0;
-  // Spec texts hold at most five characters; the clamp only guards the type.
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    value = std::min(value * 10 + (text[i] - '0'), 1000000000L);
-  return negative ? -value : value;
-}
 
 long recordLengthOf(const ImportSpec& spec) { return specNumber(spec.recordLength.view()); }
 

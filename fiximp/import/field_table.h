@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fiximp/spec/import_spec.h"
+#include "fiximp/spec/spec_number.h"
 
 namespace fiximp {
 
@@ -19,10 +20,6 @@ struct ImportField {
   int length = 0;        // columns taken, at most kFieldBufferChars
   char kind = 'A';       // first character of typeText (or 'A' if none)
 };
-
-// The decimal value of a spec text as the C library's atol reads it:
-// leading blanks and a sign allowed, stops at the first non-digit, 0 if none.
-long specNumber(std::string_view text);
 
 // Builds the field table for the field specs, in order. Expects a checked
 // specification (see checkImportSpec): every start and length positive.

@@ -5,13 +5,6 @@
 namespace fiximp {
 namespace {
 
-TEST(SpecNumber, ReadsAsTheCLibraryDoes) {
-  const std::pair<const char*, long> cases[] = {
-      {"40", 40}, {"  7", 7}, {"+5", 5}, {"-3", -3}, {"12ab", 12}, {"", 0}, {"x1", 0}, {"-", 0},
-  };
-  for (const auto& [text, value] : cases) EXPECT_EQ(specNumber(text), value) << text;
-}
-
 TEST(BuildFieldTable, CapitalisesTheTypeLetterOnly) {
   std::vector<FieldSpec> specs(1);
   specs[0].fieldName.assign("Name");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "fiximp/spec/spec_number.h"
+
 namespace fiximp {
 namespace {
 
@@ -94,7 +96,7 @@ bool assignToField(ImportSpec& spec, SpecText<N> FieldSpec::*member, std::string
 bool applyRecord(Item what, std::string_view text, ImportSpec& spec, long& expectedCount) {
   switch (what) {
     case Item::Begin: return true;
-    case Item::Count: expectedCount = parseCountText(text); return true;
+    case Item::Count: expectedCount = specNumber(text); return true;
     case Item::TableName: spec.tableName.assign(text); return true;
     case Item::Action: spec.action.assign(text); return true;
     case Item::SourceFileName: spec.sourceFileName.assign(text); return true;
@@ -107,8 +109,6 @@ bool applyRecord(Item what, std::string_view text, ImportSpec& spec, long& expec
   }
   return false;
 }
-
-bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 void appendText(std::vector<uint8_t>& out, std::string_view text) {
   out.insert(out.end(), text.begin(), text.end());
@@ -141,17 +141,6 @@ SpecReadResult decodeSpecFile(std::span<const uint8_t> bytes, ImportSpec& spec) 
   return decodeSpecRecords(source, spec);
 }
 
-long parseCountText(std::string_view text) {
-  constexpr long kSaturation = 1'000'000'000;  // far above any count; keeps value * 10 in range
-  size_t i = 0;
-  while (i < text.size() && isCSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    value = std::min(kSaturation, value * 10 + (text[i] - '0'));
-  return negative ? -value : value;
-}
 
 std::vector<SpecRecord> specRecords(const ImportSpec& spec) {
   std::vector<SpecRecord> records = {

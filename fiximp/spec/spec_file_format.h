@@ -55,11 +55,6 @@ class SpecByteSource {
 SpecReadResult decodeSpecRecords(SpecByteSource& source, ImportSpec& spec);
 SpecReadResult decodeSpecFile(std::span<const uint8_t> bytes, ImportSpec& spec);
 
-// The field-spec count of a CN text, read as the C library's atoi reads it
-// (leading white space, an optional sign, digits up to the first other
-// character; no digits gives 0), but saturating instead of overflowing.
-long parseCountText(std::string_view text);
-
 // One record as the writer emits it.
 struct SpecRecord {
   char recordClass;

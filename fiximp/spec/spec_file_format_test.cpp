@@ -233,17 +233,5 @@ TEST(SpecFileFormat, AtMost255FieldSpecs) {
   }
 }
 
-TEST(SpecFileFormat, CountTextReadsAsAtoiDoes) {
-  const struct {
-    const char* text;
-    long value;
-  } cases[] = {
-      {"12", 12},  {"", 0},       {"x1", 0},   {"  7", 7},  {"\t\n\v\f\r3", 3},
-      {"+4", 4},   {"-5", -5},    {"6abc", 6}, {"- 6", 0},  {"007", 7},
-      {"99999999999999999999", 1'000'000'000}, {"-99999999999999999999", -1'000'000'000},
-  };
-  for (const auto& c : cases) EXPECT_EQ(parseCountText(c.text), c.value) << '"' << c.text << '"';
-}
-
 }  // namespace
 }  // namespace fiximp
