@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, where missing.
+#   setup.sh [EXTRA_PACKAGE...]   (the benchmarks name the tools they time)
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libncurses-dev
-          tmux faketime libfaketime)
+          tmux faketime libfaketime "$@")
 
 missing=()
 for p in "${packages[@]}"; do

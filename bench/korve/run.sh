@@ -19,7 +19,7 @@ size_mib=${SIZE_MIB:-1024}
 data=${TMPDIR:-/tmp}/korve_bench_${size_mib}MiB.bin
 block=28672
 
-command -v hyperfine >/dev/null || { echo "needs hyperfine (apt-get install hyperfine)" >&2; exit 1; }
+"$root/scripts/setup.sh" hyperfine
 
 echo "== building KORVE (Release) in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
