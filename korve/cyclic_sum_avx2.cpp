@@ -8,7 +8,7 @@
 // so 256 times the block sum is W(b) + 255 * W(m), where W is the sum of the
 // bytes weighted by 2^(index mod 8). One multiply-add instruction forms the
 // weighted pairs (x0 + 2 x1, x2 + 2 x3, ...) in 16-bit lanes; the remaining
-// weights (1, 4, 16, 64 by pair) are applied once per round of 2,688 bytes.
+// weights (1, 4, 16, 64 by pair) are applied once per round of 2 KiB.
 #include "korve/cyclic_sum.h"
 
 #include <bit>
@@ -23,13 +23,12 @@ namespace korve {
 namespace {
 
 constexpr size_t kVectorBytes = 32;
-// A step takes two vectors, one for each of two sets of accumulators (two
-// chains keep both multipliers busy). 16-bit pair sums grow by at most
-// 255 + 2 * 255 = 765 a vector; a round of up to 42 steps keeps each set
-// below 32,768, as the signed multiply-add that widens them needs.
-constexpr size_t kStepBytes = 2 * kVectorBytes;
-constexpr size_t kStepsPerRound = 42;
-static_assert(kStepsPerRound * 765 <= 32767);
+// 16-bit pair sums grow by at most 255 + 2 * 255 = 765 a vector. Two sets of
+// accumulators take alternate vectors (two chains keep the multipliers
+// busy); a round of up to 64 vectors gives each set at most 32, which keeps
+// them below 32,768, as the signed multiply-add that widens them needs.
+constexpr size_t kVectorsPerRound = 64;
+static_assert((kVectorsPerRound + 1) / 2 * 765 <= 32767);
 
 // Running totals of a block, in 64-bit lanes.
 struct WeightedSums {
@@ -59,19 +58,21 @@ __attribute__((target("avx2"))) inline __m256i widenPairs(__m256i pairs16) {
   return _mm256_add_epi64(_mm256_and_si256(sums32, low32), _mm256_srli_epi64(sums32, 32));
 }
 
-// Adds the weighted sums of `steps` pairs of vectors starting at p. Kept out
-// of line, with its accumulators local and its loop counting to an end
-// pointer: in that form it measured about a quarter faster (in cache) than
-// the same work inlined into the block loop.
-__attribute__((target("avx2"), noinline)) void addRound(const uint8_t* p, size_t steps,
-                                                        WeightedSums& sums) {
+// Adds the weighted sums of `vectors` 32-byte groups starting at p.
+__attribute__((target("avx2"))) void addRound(const uint8_t* p, size_t vectors,
+                                              WeightedSums& sums) {
   __m256i bytesA = _mm256_setzero_si256(), movedA = bytesA, bytesB = bytesA, movedB = bytesA;
-  for (const uint8_t* end = p + steps * kStepBytes; p != end; p += kStepBytes) {
+  for (size_t v = 0; v + 2 <= vectors; v += 2, p += 2 * kVectorBytes) {
     const __m256i a = load(p), b = load(p + kVectorBytes);
-    bytesA = _mm256_add_epi16(pairSums(a), bytesA);
-    movedA = _mm256_add_epi16(pairSums(movedBits(a)), movedA);
-    bytesB = _mm256_add_epi16(pairSums(b), bytesB);
-    movedB = _mm256_add_epi16(pairSums(movedBits(b)), movedB);
+    bytesA = _mm256_add_epi16(bytesA, pairSums(a));
+    movedA = _mm256_add_epi16(movedA, pairSums(movedBits(a)));
+    bytesB = _mm256_add_epi16(bytesB, pairSums(b));
+    movedB = _mm256_add_epi16(movedB, pairSums(movedBits(b)));
+  }
+  if (vectors % 2 != 0) {
+    const __m256i a = load(p);
+    bytesA = _mm256_add_epi16(bytesA, pairSums(a));
+    movedA = _mm256_add_epi16(movedA, pairSums(movedBits(a)));
   }
   sums.bytes =
       _mm256_add_epi64(sums.bytes, _mm256_add_epi64(widenPairs(bytesA), widenPairs(bytesB)));
@@ -91,16 +92,17 @@ __attribute__((target("avx2"))) uint64_t horizontalSum(__m256i lanes) {
 __attribute__((target("avx2"))) uint32_t cyclicSumAvx2(std::span<const uint8_t> block) {
   WeightedSums sums{_mm256_setzero_si256(), _mm256_setzero_si256()};
   const uint8_t* p = block.data();
-  size_t stepsLeft = block.size() / kStepBytes;
-  while (stepsLeft > 0) {
-    const size_t steps = stepsLeft < kStepsPerRound ? stepsLeft : kStepsPerRound;
-    addRound(p, steps, sums);
-    p += steps * kStepBytes;
-    stepsLeft -= steps;
+  size_t vectorsLeft = block.size() / kVectorBytes;
+  while (vectorsLeft > 0) {
+    const size_t vectors = vectorsLeft < kVectorsPerRound ? vectorsLeft : kVectorsPerRound;
+    addRound(p, vectors, sums);
+    p += vectors * kVectorBytes;
+    vectorsLeft -= vectors;
   }
   uint64_t sum = (horizontalSum(sums.bytes) + 255 * horizontalSum(sums.moved)) / 256;
-  // The tail starts at a multiple of 64, so its index mod 8 starts at 0.
-  for (size_t i = block.size() - block.size() % kStepBytes; i < block.size(); ++i)
+  // The tail starts at a multiple of 32, so its index mod 8 starts at 0.
+  const size_t tailStart = block.size() - block.size() % kVectorBytes;
+  for (size_t i = tailStart; i < block.size(); ++i)
     sum += std::rotl(block[i], static_cast<int>(i % 8));
   return static_cast<uint32_t>(sum);
 }

@@ -60,7 +60,7 @@ TEST_P(KorveCyclicSumKernel, MatchesReferenceAtEveryLengthNearTheBoundaries) {
   const auto bytes = randomBytes(kBlockSize + 64, 1);
   std::vector<size_t> lengths;
   for (size_t n = 0; n <= 300; ++n) lengths.push_back(n);  // vectors and their tails
-  for (size_t round : {1024u, 2048u, 2688u, 4096u, 5376u})
+  for (size_t round : {1024u, 2048u, 4096u})
     for (size_t n = round - 40; n <= round + 40; ++n) lengths.push_back(n);
   for (size_t n = kBlockSize - 40; n <= kBlockSize + 64; ++n) lengths.push_back(n);
   for (size_t n : lengths) {
