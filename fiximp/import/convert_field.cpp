@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+
+#include "fiximp/import/byte_scan.h"
 
 namespace fiximp {
 namespace {
@@ -33,14 +36,15 @@ std::string_view written(size_t length) {
   return {fieldBuffer, length};
 }
 
-// Padding is blanks, often many of them: skipped eight at a time.
+// Padding is blanks, often many of them, and how many differs from record
+// to record. Fields of up to 64 columns are looked at many columns at a
+// time, without a branch per column (which the changing padding would keep
+// guessing wrong): every column that is not a blank gives one bit of a mask.
+constexpr int kMaskedColumns = 64;
 constexpr uint64_t kEightBlanks = 0x2020202020202020ULL;
 
-bool eightBlanks(const char* p) {
-  uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word == kEightBlanks;
-}
+// Longer fields: the blanks at either end are skipped eight at a time.
+bool eightBlanks(const char* p) { return byte_scan::portable::loadWord(p) == kEightBlanks; }
 
 const char* trimEnd(const char* begin, const char* end) {
   while (end - begin >= 8 && eightBlanks(end - 8)) end -= 8;
@@ -52,6 +56,23 @@ const char* trimStart(const char* begin, const char* end) {
   while (end - begin >= 8 && eightBlanks(begin)) begin += 8;
   while (begin < end && *begin == ' ') ++begin;
   return begin;
+}
+
+// A field's columns, and within them its text without the padding.
+struct TrimmedField {
+  const char* begin;  // the first column
+  const char* first;  // the first column that is not a blank
+  const char* end;    // behind the last column that is not a blank
+};
+
+TrimmedField trimmed(const char* begin, int length) {
+  if (length <= kMaskedColumns) {
+    const uint64_t mask = byte_scan::nonBlankBits(begin, length);
+    if (mask == 0) return {begin, begin, begin};
+    return {begin, begin + std::countr_zero(mask), begin + kMaskedColumns - std::countl_zero(mask)};
+  }
+  const char* end = trimEnd(begin, begin + length);
+  return {begin, trimStart(begin, end), end};
 }
 
 // Where the groups of a date m/dd/yy, mm/dd/yyyy or yyyy/mm/dd end: group
@@ -104,41 +125,81 @@ std::string_view rewriteDate(std::string_view text, const DateShape& shape) {
   return written(static_cast<size_t>(out - fieldBuffer));
 }
 
-// A number after cleaning (a leading '$' or '+' and every ',' dropped): an
-// optional '-', then digits with at most one '.', and something after the
-// sign ("5.", ".5" and "." pass; "-" does not). Checked in one pass over
-// the uncleaned text; the cleaned text is written out only when commas
-// have to go.
-enum CharClass : uint8_t { kDigit, kPoint, kComma, kMinus, kOther };
-
-constexpr std::array<uint8_t, 256> charClasses() {
-  std::array<uint8_t, 256> classes{};
-  for (uint8_t& c : classes) c = kOther;
-  for (int c = '0'; c <= '9'; ++c) classes[static_cast<size_t>(c)] = kDigit;
-  classes['.'] = kPoint;
-  classes[','] = kComma;
-  classes['-'] = kMinus;
-  return classes;
+// The columns as cut, trailing blanks removed and leading blanks kept.
+std::string_view cut(const TrimmedField& columns) {
+  return {columns.begin, static_cast<size_t>(columns.end - columns.begin)};
 }
-constexpr std::array<uint8_t, 256> kCharClass = charClasses();
+
+// The most common dates, mm/dd/yy and mm/dd/yyyy with "/" and a month of
+// 01 to 12, pass as they stand. Recognised in one go (the same answer the
+// group by group check and rewriting below give them), without a loop
+// whose branches depend on the digits.
+bool plainMonthFirstDate(std::string_view text) {
+  if (text.size() != 8 && text.size() != 10) return false;
+  const char* t = text.data();
+  bool shape = isDigit(t[0]) & isDigit(t[1]) & (t[2] == '/') & isDigit(t[3]) & isDigit(t[4]) &
+               (t[5] == '/') & isDigit(t[6]) & isDigit(t[7]);
+  if (text.size() == 10) shape &= isDigit(t[8]) & isDigit(t[9]);
+  const int month = (t[0] - '0') * 10 + (t[1] - '0');
+  return shape & (month >= 1) & (month <= 12);
+}
+
+std::optional<std::string_view> convertDate(std::string_view text, const TrimmedField& columns) {
+  if (plainMonthFirstDate(text)) return shown(text);
+  DateShape shape;
+  if (!dateShape(text, shape) || !validDateLengths(text, shape)) {
+    shown(cut(columns));
+    return std::nullopt;
+  }
+  return rewriteDate(text, shape);
+}
+
+// A number after cleaning (a leading "$" or "+" and every "," dropped): an
+// optional "-", then digits with at most one ".", and something after the
+// sign ("5.", ".5" and "." pass; "-" does not). Recognised in one pass over
+// the uncleaned text by a small automaton, one table step per character and
+// no branch (the digits and points of amounts come in every order, which
+// branches would guess wrong). Commas leave its state as it is but are
+// remembered, so that the cleaned text is written out only when they have
+// to go.
+enum NumberState : uint8_t { kNothing, kSign, kDigits, kPoint, kBad, kPlainStates };
+constexpr int kNumberStates = 2 * kPlainStates;  // the second half: a comma was seen
+
+constexpr uint8_t plainStep(uint8_t state, unsigned char c) {
+  if (state == kBad) return kBad;
+  if (c >= '0' && c <= '9') return state == kPoint ? kPoint : kDigits;
+  if (c == '.') return state == kPoint ? kBad : kPoint;
+  if (c == '-') return state == kNothing ? kSign : kBad;
+  return kBad;
+}
+
+// Entry [state * 256 + c]: the next state, times 256, so that the next
+// step needs no multiplication.
+using NumberSteps = std::array<uint16_t, kNumberStates * 256>;
+
+constexpr NumberSteps numberSteps() {
+  NumberSteps steps{};
+  for (int state = 0; state < kNumberStates; ++state) {
+    const int plain = state % kPlainStates, commaHalf = state - plain;
+    for (int c = 0; c < 256; ++c) {
+      const int next = c == ','
+                           ? kPlainStates + plain
+                           : commaHalf + plainStep(static_cast<uint8_t>(plain), static_cast<unsigned char>(c));
+      steps[static_cast<size_t>(state * 256 + c)] = static_cast<uint16_t>(next * 256);
+    }
+  }
+  return steps;
+}
+constexpr NumberSteps kNumberSteps = numberSteps();
 
 std::optional<std::string_view> convertNumber(std::string_view text) {
   const size_t skip = (text[0] == '$' || text[0] == '+') ? 1 : 0;
-  // Without branches per character: the digits and points of a number come
-  // in every order, which a branch would guess wrong all the time.
-  unsigned kept = 0, points = 0, commas = 0, bad = 0, sign = 0;
-  for (size_t i = skip; i < text.size(); ++i) {
-    const unsigned c = kCharClass[static_cast<unsigned char>(text[i])];
-    const unsigned minus = c == kMinus;
-    sign |= minus & (kept == 0);
-    bad |= (c == kOther) | (minus & (kept != 0));
-    points += c == kPoint;
-    commas += c == kComma;
-    kept += c != kComma;
-  }
-  const bool valid = bad == 0 && points <= 1 && kept > sign;
+  unsigned step = kNothing * 256;
+  for (size_t i = skip; i < text.size(); ++i)
+    step = kNumberSteps[step + static_cast<unsigned char>(text[i])];
+  const unsigned state = step / 256, plain = state % kPlainStates;
   std::string_view cleaned = text.substr(skip);
-  if (commas == 0) {
+  if (state < kPlainStates) {
     shown(cleaned);
   } else {
     size_t out = 0;
@@ -146,34 +207,25 @@ std::optional<std::string_view> convertNumber(std::string_view text) {
       if (c != ',') fieldBuffer[out++] = c;
     cleaned = written(out);
   }
-  if (!valid) return std::nullopt;
+  if (plain != kDigits && plain != kPoint) return std::nullopt;
   return cleaned;
 }
 
 }  // namespace
 
 std::optional<std::string_view> convertField(const char* record, const ImportField& field) {
-  const char* const begin = record + field.start - 1;
-  const char* const end = trimEnd(begin, begin + field.length);
-  const char* const first = trimStart(begin, end);
-  const std::string_view cut(begin, static_cast<size_t>(end - begin));  // leading blanks kept
-  const std::string_view text(first, static_cast<size_t>(end - first));
+  const TrimmedField columns = trimmed(record + field.start - 1, field.length);
+  const std::string_view text(columns.first, static_cast<size_t>(columns.end - columns.first));
   if (text.empty()) return shown(text);
   switch (field.kind) {
     case '$':
     case 'N':
     case 'S':
       return convertNumber(text);
-    case 'D': {
-      DateShape shape;
-      if (!dateShape(text, shape) || !validDateLengths(text, shape)) {
-        shown(cut);
-        return std::nullopt;
-      }
-      return rewriteDate(text, shape);
-    }
+    case 'D':
+      return convertDate(text, columns);
     default:
-      shown(cut);
+      shown(cut(columns));
       return text;
   }
 }

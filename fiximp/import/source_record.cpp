@@ -1,9 +1,8 @@
 #include "fiximp/import/source_record.h"
 
-#include <bit>
-#include <cstdint>
 #include <cstring>
 
+#include "fiximp/import/byte_scan.h"
 #include "fiximp/import/source_reader.h"
 
 namespace fiximp {
@@ -17,27 +16,11 @@ constexpr bool isSpecial(unsigned char c) {
   return c == kTab || c == kLineFeed || c == kCarriageReturn || c == kCtrlZ;
 }
 
-// The first byte below 32 at or after `p`, or `end`. Eight bytes at a
-// time: the lowest byte flagged by the borrow test is always a true one.
-const unsigned char* firstControl(const unsigned char* p, const unsigned char* end) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighBits = 0x8080808080808080ULL;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; end - p >= 8; p += 8) {
-      uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      const uint64_t below32 = (word - 32 * kOnes) & ~word & kHighBits;
-      if (below32 != 0) return p + std::countr_zero(below32) / 8;
-    }
-  }
-  while (p < end && *p >= 32) ++p;
-  return p;
-}
-
 // The end of the run of plain bytes that starts at `p`: the first byte with
 // a meaning of its own, or `end`.
 const unsigned char* plainRunEnd(const unsigned char* p, const unsigned char* end) {
   for (;;) {
-    p = firstControl(p, end);
+    p = byte_scan::firstControl(p, end);
     if (p == end || isSpecial(*p)) return p;
     ++p;  // a control character without a meaning here is a plain byte
   }
@@ -46,13 +29,39 @@ const unsigned char* plainRunEnd(const unsigned char* p, const unsigned char* en
 }  // namespace
 
 SourceRecordReader::SourceRecordReader(int recordLength)
-    : record_(static_cast<size_t>(recordLength), ' ') {}
+    : record_(static_cast<size_t>(recordLength), ' '), current_(record_.data()) {}
 
 bool SourceRecordReader::next() {
   if (ended_) return false;
+  return lineInBuffer() || assembleRecord();
+}
+
+// Most lines are no shorter than the record and lie whole in the buffer,
+// carriage return included: then the record is the line's first columns
+// where they stand, and nothing is copied.
+bool SourceRecordReader::lineInBuffer() {
+  SourceReader& r = sourceReader;
+  if (r.position >= r.fill) return false;
+  const unsigned char* from = r.buffer + r.position;
+  const unsigned char* end = r.buffer + r.fill;
+  const unsigned char* to = plainRunEnd(from, end);
+  if (to == end || *to != kCarriageReturn || to - from < recordLength()) return false;
+  current_ = reinterpret_cast<const char*>(from);
+  r.position = static_cast<int>(to - r.buffer) + 1;
+  // The line feed of a CR LF pair is ignored anyway: step over it now.
+  if (r.position < r.fill && r.buffer[r.position] == kLineFeed) ++r.position;
+  return true;
+}
+
+// Blanks behind the stored characters, up to the record length.
+void SourceRecordReader::padFrom(int stored) {
+  std::memset(record_.data() + stored, ' ', static_cast<size_t>(recordLength() - stored));
+}
+
+bool SourceRecordReader::assembleRecord() {
   char* const record = record_.data();
   const int length = recordLength();
-  std::memset(record, ' ', static_cast<size_t>(length));
+  current_ = record;
   int stored = 0;
   for (;;) {
     SourceReader& reader = sourceReader;
@@ -70,19 +79,21 @@ bool SourceRecordReader::next() {
       case kEndOfSource:
       case kCtrlZ:
         ended_ = true;
+        padFrom(stored);
         return stored > 0;
       case kCarriageReturn: {
-        // The line feed of a CR LF pair is ignored anyway: step over it now.
         SourceReader& r = sourceReader;
         if (r.position < r.fill && r.buffer[r.position] == kLineFeed) ++r.position;
+        padFrom(stored);
         return true;
       }
       case kLineFeed:
         break;
       case kTab: {
-        // The blanks are already there: step over them.
         const int column = stored + kTabWidth - stored % kTabWidth;
-        stored = column < length ? column : length;
+        const int blanksTo = column < length ? column : length;
+        std::memset(record + stored, ' ', static_cast<size_t>(blanksTo - stored));
+        stored = blanksTo;
         break;
       }
       default:  // a plain byte that began a new block

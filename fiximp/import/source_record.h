@@ -16,13 +16,19 @@ class SourceRecordReader {
 
   // Reads the next record; false when the input is finished.
   bool next();
-  // The current record: exactly recordLength() characters, no NUL.
-  const char* record() const { return record_.data(); }
+  // The current record: exactly recordLength() characters, no NUL. Valid
+  // until the next call of next() (it may lie in the source reader's buffer).
+  const char* record() const { return current_; }
   int recordLength() const { return static_cast<int>(record_.size()); }
 
  private:
-  std::vector<char> record_;
-  bool ended_ = false;  // end of file or Ctrl-Z seen: nothing more to read
+  bool lineInBuffer();
+  bool assembleRecord();
+  void padFrom(int stored);
+
+  std::vector<char> record_;  // a record put together from its bytes
+  const char* current_;       // record_, or a whole line in the reader's buffer
+  bool ended_ = false;        // end of file or Ctrl-Z seen: nothing more to read
 };
 
 }  // namespace fiximp

@@ -92,6 +92,7 @@ int loadBlock(TableHandle& t, uint16_t block, ExpectedLinks expected) {
   if (int code = checkHead(t, t.spare.data(), expected)) return code;
   std::swap(t.block, t.spare);
   t.currentBlock = block;
+  t.zeroBehindLast = false;  // what lies behind the last record is the file's
   return 0;
 }
 

@@ -7,6 +7,7 @@
 // value and are refused.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -29,5 +30,130 @@ struct DateValue {
 // D: month, separator, day, separator, year; separators "/" or "-" in any
 // mix; month and day 1 or 2 digits; year 0 to 99 or 1900 to 2100.
 std::optional<DateValue> dateValueOf(std::string_view text);
+
+// ---- The common cases of the readers, defined here so that the encoders,
+// which run once for every field stored, can take them in; whatever these
+// do not settle goes to the general readings in field_text.cpp, which give
+// every text the same answer.
+namespace field_text_internal {
+
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+inline bool isSignOrBlank(char c) { return c == ' ' || c == '+' || c == '-'; }
+
+// Length of the form the C library reads before the digits: blanks and one
+// optional sign.
+inline size_t signPrefixLength(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  return i;
+}
+
+inline bool isNegative(std::string_view text, size_t signEnd) {
+  return signEnd > 0 && text[signEnd - 1] == '-';
+}
+
+// Decimal digits with at most one "." and at least one digit, as the
+// nearest double; nothing for any other text.
+std::optional<double> generalDecimalValue(std::string_view digits);
+
+inline constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr uint64_t kExactMantissa = uint64_t{1} << 53;  // every integer up to it is a double
+
+// The same for the texts of everyday amounts: at most 19 characters, so
+// the digits fit a 64-bit integer however they are placed, read in one
+// pass. The digits as an integer of at most 2^53 and the power of ten are
+// both exact doubles, so one division gives the nearest double. Anything
+// else (a second point, a character that is no digit, no digit at all, a
+// larger mantissa) is left to the general reading.
+inline std::optional<double> decimalValue(std::string_view digits) {
+  constexpr size_t kShortText = 19;
+  const size_t size = digits.size();
+  if (size > kShortText) return generalDecimalValue(digits);
+  uint64_t mantissa = 0;
+  size_t pointAt = size;
+  for (size_t i = 0; i < size; ++i) {
+    const unsigned digit = static_cast<unsigned char>(digits[i]) - unsigned{'0'};
+    if (digit <= 9)
+      mantissa = mantissa * 10 + digit;
+    else if (digits[i] == '.' && pointAt == size)
+      pointAt = i;
+    else
+      return generalDecimalValue(digits);
+  }
+  const size_t decimals = pointAt == size ? 0 : size - pointAt - 1;
+  if (size == (pointAt != size) || mantissa > kExactMantissa) return generalDecimalValue(digits);
+  return static_cast<double>(mantissa) / kPowersOfTen[decimals];
+}
+
+// Dates of any shape, read element by element.
+std::optional<DateValue> generalDateValue(std::string_view text);
+
+// The year of a date from the value of its digits: 0 to 99 are 1900 to
+// 1999, 1900 to 2100 stand for themselves.
+inline std::optional<int> yearOf(int value) {
+  if (value <= 99) return 1900 + value;
+  if (value >= 1900 && value <= 2100) return value;
+  return std::nullopt;
+}
+
+inline std::optional<DateValue> checkedDate(int month, int day, std::optional<int> year) {
+  if (month < 1 || month > 12 || day < 1 || day > 31 || !year) return std::nullopt;
+  return DateValue{month, day, *year};
+}
+
+inline int twoDigits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
+
+inline bool isDateSeparator(char c) { return c == '/' || c == '-'; }
+
+// The common shapes mm/dd/yy and mm/dd/yyyy, checked in one go: the
+// reading element by element gives them the same month, day and year.
+inline bool hasPlainDateShape(std::string_view text) {
+  if (text.size() != 8 && text.size() != 10) return false;
+  const char* t = text.data();
+  bool shape = isDigit(t[0]) & isDigit(t[1]) & isDateSeparator(t[2]) & isDigit(t[3]) &
+               isDigit(t[4]) & isDateSeparator(t[5]) & isDigit(t[6]) & isDigit(t[7]);
+  if (text.size() == 10) shape &= isDigit(t[8]) & isDigit(t[9]);
+  return shape;
+}
+
+}  // namespace field_text_internal
+
+inline std::optional<int16_t> shortValueOf(std::string_view text) {
+  using namespace field_text_internal;
+  size_t start = signPrefixLength(text);
+  std::string_view digits = text.substr(start);
+  if (digits.empty() || isSignOrBlank(digits[0])) return std::nullopt;
+  int value = 0;
+  for (char c : digits) {
+    if (!isDigit(c)) return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > 32767) return std::nullopt;
+  }
+  return static_cast<int16_t>(isNegative(text, start) ? -value : value);
+}
+
+inline std::optional<double> numberValueOf(std::string_view text, bool money) {
+  using namespace field_text_internal;
+  // Blanks and one sign, as the C library reads them; any further blank,
+  // sign or "$" passes the character check but leaves no number.
+  size_t start = signPrefixLength(text);
+  if (start < text.size() && (isSignOrBlank(text[start]) || (money && text[start] == '$')))
+    return std::nullopt;
+  auto value = decimalValue(text.substr(start));
+  if (!value) return std::nullopt;
+  return isNegative(text, start) ? -*value : *value;
+}
+
+inline std::optional<DateValue> dateValueOf(std::string_view text) {
+  using namespace field_text_internal;
+  if (!hasPlainDateShape(text)) return generalDateValue(text);
+  const char* t = text.data();
+  const int year = text.size() == 8 ? twoDigits(t + 6) : twoDigits(t + 6) * 100 + twoDigits(t + 8);
+  return checkedDate(twoDigits(t), twoDigits(t + 3), yearOf(year));
+}
 
 }  // namespace fiximp

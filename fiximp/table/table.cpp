@@ -148,8 +148,6 @@ TableHandle* createHandle(std::string_view name, std::span<const std::string> fi
 
 }  // namespace
 
-bool validHandle(const TableHandle* table) { return table && table->signature == tableSignature; }
-
 std::vector<FieldSlot> fieldSlotsOf(const TableHeader& header) {
   std::vector<FieldSlot> slots;
   int offset = 0;

@@ -41,6 +41,9 @@ struct TableHandle {
   int32_t recordOffset = 0;    // current record, from the start of the record area
   uint32_t currentRecord = 0;  // counted from 1; 0 while the table holds no record
   uint8_t flags = 0;
+  // The block buffer holds a block this handle added, all zero behind its
+  // last record: a record appended there needs no clearing.
+  bool zeroBehindLast = false;
 };
 
 // Blocks written back together hold up to this many bytes (at least one block).
@@ -50,7 +53,9 @@ inline constexpr int stagedBytes = 64 * 1024;
 // 16-bit value, which keeps blocks at 32 KB or less.
 inline constexpr int maxRecordSize = 32762;
 
-bool validHandle(const TableHandle* table);
+inline bool validHandle(const TableHandle* table) {
+  return table && table->signature == tableSignature;
+}
 
 // seekRecord without its checks of the handle and of an empty table; used
 // by openTable and appendBlankRecord. Returns 0 or a code.
