@@ -157,11 +157,9 @@ std::optional<std::string_view> convertDate(std::string_view text, const Trimmed
 // A number after cleaning (a leading "$" or "+" and every "," dropped): an
 // optional "-", then digits with at most one ".", and something after the
 // sign ("5.", ".5" and "." pass; "-" does not). Recognised in one pass over
-// the uncleaned text by a small automaton, one table step per character and
-// no branch (the digits and points of amounts come in every order, which
-// branches would guess wrong). Commas leave its state as it is but are
-// remembered, so that the cleaned text is written out only when they have
-// to go.
+// the text without its leading "$" or "+" by a small automaton, one table
+// step per character. Commas leave its state as it is but are remembered,
+// so that the cleaned text is written out only when they have to go.
 enum NumberState : uint8_t { kNothing, kSign, kDigits, kPoint, kBad, kPlainStates };
 constexpr int kNumberStates = 2 * kPlainStates;  // the second half: a comma was seen
 
@@ -192,13 +190,12 @@ constexpr NumberSteps numberSteps() {
 }
 constexpr NumberSteps kNumberSteps = numberSteps();
 
-std::optional<std::string_view> convertNumber(std::string_view text) {
-  const size_t skip = (text[0] == '$' || text[0] == '+') ? 1 : 0;
+// The automaton's answer for a cleaned number, with the cleaned text
+// written out if commas had to go.
+std::optional<std::string_view> checkedByAutomaton(std::string_view cleaned) {
   unsigned step = kNothing * 256;
-  for (size_t i = skip; i < text.size(); ++i)
-    step = kNumberSteps[step + static_cast<unsigned char>(text[i])];
+  for (char c : cleaned) step = kNumberSteps[step + static_cast<unsigned char>(c)];
   const unsigned state = step / 256, plain = state % kPlainStates;
-  std::string_view cleaned = text.substr(skip);
   if (state < kPlainStates) {
     shown(cleaned);
   } else {
@@ -209,6 +206,34 @@ std::optional<std::string_view> convertNumber(std::string_view text) {
   }
   if (plain != kDigits && plain != kPoint) return std::nullopt;
   return cleaned;
+}
+
+enum class PlainNumber { kValid, kInvalid, kNotPlain };
+
+// Most numbers are plain: an optional "-", then digits with at most one
+// "." and no comma. A loop whose branches go the same way for every such
+// text (which the processor learns) settles them; any other character
+// leaves the text to the automaton, whose steps wait on one another.
+PlainNumber plainNumber(std::string_view cleaned) {
+  const bool minus = !cleaned.empty() && cleaned[0] == '-';
+  bool point = false;
+  for (size_t i = minus ? 1 : 0; i < cleaned.size(); ++i) {
+    if (static_cast<unsigned char>(cleaned[i]) - unsigned{'0'} <= 9) continue;
+    if (cleaned[i] != '.' || point) return PlainNumber::kNotPlain;
+    point = true;
+  }
+  return cleaned.size() > (minus ? 1u : 0u) ? PlainNumber::kValid : PlainNumber::kInvalid;
+}
+
+std::optional<std::string_view> convertNumber(std::string_view text) {
+  const size_t skip = (text[0] == '$' || text[0] == '+') ? 1 : 0;
+  const std::string_view cleaned = text.substr(skip);
+  switch (plainNumber(cleaned)) {
+    case PlainNumber::kValid: return shown(cleaned);
+    case PlainNumber::kInvalid: shown(cleaned); return std::nullopt;
+    case PlainNumber::kNotPlain: break;
+  }
+  return checkedByAutomaton(cleaned);
 }
 
 }  // namespace
