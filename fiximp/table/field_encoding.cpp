@@ -102,44 +102,70 @@ bool hasPunctuation(std::string_view text) {
   return false;
 }
 
+// The value of a text refused as it stands: the copy without its "(",
+// "," and ")" is read instead. Kept out of line, so that the common case
+// needs no room for the copy.
+[[gnu::noinline]] std::optional<double> punctuatedNumberValue(std::string_view text, bool money) {
+  if (!hasPunctuation(text)) return std::nullopt;
+  return numberValueOf(withoutPunctuation(text), money);
+}
+
 // A text with "(", "," or ")" is never valid as it stands, so the copy
 // without them is made only after the text itself has been refused.
 bool encodeNumber(std::string_view text, bool money, uint8_t* field) {
   std::optional<double> value = numberValueOf(text, money);
-  if (!value && hasPunctuation(text)) value = numberValueOf(withoutPunctuation(text), money);
+  if (!value) value = punctuatedNumberValue(text, money);
   if (!value) return false;
   encodeDouble(*value, field);
   return true;
 }
 
-}  // namespace
-
-bool encodeFieldValue(FieldKind kind, std::string_view text, uint8_t* field, int size) {
-  if (kind == FieldKind::Other) return false;
-  if (text.empty()) {
-    std::memset(field, 0, static_cast<size_t>(size));
-    return true;
-  }
-  switch (kind) {
-    case FieldKind::Alpha:
+// The check and the encoding for fields of one kind. A kind known when
+// the code is compiled leaves out the branches of the others: the stores
+// picked once per field (fieldStoreOf) run nothing but their own.
+template <FieldKind kKind>
+bool encodeAs(std::string_view text, uint8_t* field, int size) {
+  if constexpr (kKind == FieldKind::Other) {
+    return false;
+  } else {
+    if (text.empty()) {
+      std::memset(field, 0, static_cast<size_t>(size));
+      return true;
+    }
+    if constexpr (kKind == FieldKind::Alpha) {
       if (text.size() > static_cast<size_t>(size)) return false;
       encodeAlpha(text, field, size);
       return true;
-    case FieldKind::Short: {
+    } else if constexpr (kKind == FieldKind::Short) {
       auto value = shortValueOf(text);
       if (value) encodeShort(*value, field);
       return value.has_value();
-    }
-    case FieldKind::Date: {
+    } else if constexpr (kKind == FieldKind::Date) {
       auto value = dateValueOf(text);
       if (value) encodeDate(*value, field);
       return value.has_value();
+    } else {
+      return encodeNumber(text, kKind == FieldKind::Money, field);
     }
-    case FieldKind::Money: return encodeNumber(text, true, field);
-    case FieldKind::Number: return encodeNumber(text, false, field);
+  }
+}
+
+}  // namespace
+
+bool encodeFieldValue(FieldKind kind, std::string_view text, uint8_t* field, int size) {
+  return fieldStoreOf(kind)(text, field, size);
+}
+
+FieldStore fieldStoreOf(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Alpha: return encodeAs<FieldKind::Alpha>;
+    case FieldKind::Short: return encodeAs<FieldKind::Short>;
+    case FieldKind::Date: return encodeAs<FieldKind::Date>;
+    case FieldKind::Money: return encodeAs<FieldKind::Money>;
+    case FieldKind::Number: return encodeAs<FieldKind::Number>;
     case FieldKind::Other: break;
   }
-  return false;
+  return encodeAs<FieldKind::Other>;
 }
 
 bool fieldTextValid(std::string_view typeText, std::string_view text) {

@@ -36,6 +36,11 @@ bool encodeFieldText(uint16_t typeWord, std::string_view text, std::span<uint8_t
 // them untouched. Kind Other stores nothing.
 bool encodeFieldValue(FieldKind kind, std::string_view text, uint8_t* field, int size);
 
+// encodeFieldValue for fields of one kind, picked once per field so that
+// storing a value does not ask for the kind again.
+using FieldStore = bool (*)(std::string_view text, uint8_t* field, int size);
+FieldStore fieldStoreOf(FieldKind kind);
+
 // The text of a field's bytes: "" for the blank; the characters up to the
 // first NUL for An; the number for S, N and $ (the shortest text that reads
 // back as the same double); mm/dd/yyyy for D. A field of a type the library

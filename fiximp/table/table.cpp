@@ -152,8 +152,9 @@ std::vector<FieldSlot> fieldSlotsOf(const TableHeader& header) {
   std::vector<FieldSlot> slots;
   int offset = 0;
   for (uint16_t word : header.typeWords) {
+    const FieldKind kind = kindOfTypeWord(word);
     slots.push_back(FieldSlot{static_cast<uint16_t>(offset),
-                              static_cast<uint16_t>(fieldSizeOf(word)), kindOfTypeWord(word)});
+                              static_cast<uint16_t>(fieldSizeOf(word)), kind, fieldStoreOf(kind)});
     offset += fieldSizeOf(word);
   }
   return slots;
@@ -188,7 +189,7 @@ bool putFieldText(TableHandle* table, int fieldNumber, std::string_view text) {
   if (fieldNumber < 1 || fieldNumber > static_cast<int>(table->fields.size())) return false;
   const FieldSlot& slot = table->fields[static_cast<size_t>(fieldNumber - 1)];
   uint8_t* record = table->block.data() + block_layout::headSize + table->recordOffset;
-  if (!encodeFieldValue(slot.kind, text, record + slot.offset, slot.size)) return false;
+  if (!slot.store(text, record + slot.offset, slot.size)) return false;
   table->flags |= blockChanged;
   return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fiximp/table/field_encoding.h"
 #include "fiximp/table/field_types.h"
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_header.h"
@@ -18,11 +19,13 @@ enum : uint8_t {
   headerChanged = 1 << 2,  // the header must be written at close
 };
 
-// Where a field's value lies in a record, worked out once at create/open.
+// Where a field's value lies in a record and how its text is stored,
+// worked out once at create/open.
 struct FieldSlot {
   uint16_t offset;
   uint16_t size;
   FieldKind kind;
+  FieldStore store;  // encodeFieldValue for `kind`
 };
 
 struct TableHandle {
