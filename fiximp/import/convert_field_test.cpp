@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 namespace fiximp {
@@ -87,6 +88,58 @@ TEST(ConvertField, NumbersDatesAndTexts) {
       EXPECT_EQ(text.value_or("<no value>"), c.given);
     EXPECT_STREQ(fieldBufferText(), c.buffer);
   }
+}
+
+void expectConversions(const ConversionCase* begin, const ConversionCase* end) {
+  for (const ConversionCase* c = begin; c != end; ++c) {
+    SCOPED_TRACE(std::string(c->type) + " [" + c->columns + "]");
+    const std::string record = recordAround(c->columns);
+    const std::optional<std::string_view> text = convertField(record.data() + kPadding, fieldFor(*c));
+    if (c->given == nullptr)
+      EXPECT_FALSE(text.has_value()) << *text;
+    else
+      EXPECT_EQ(text.value_or("<no value>"), c->given);
+    EXPECT_STREQ(fieldBufferText(), c->buffer);
+  }
+}
+
+// Plain dates (mm/dd/yy, mm/dd/yyyy with "/") and plain numbers (digits,
+// one point, a leading minus) are settled by quick checks; the texts
+// around their edges must come out as the full rules make them.
+TEST(ConvertField, QuickChecksAgreeWithTheFullRules) {
+  const ConversionCase cases[] = {
+      {"D", "01/01/90", "01/01/90", "01/01/90"},
+      {"D", "12/31/1999", "12/31/1999", "12/31/1999"},
+      {"D", "00/12/90", "12/90/00", "12/90/00"},        // 00 is no month
+      {"D", "13/12/1990", "12/1990/13", "12/1990/13"},  // nor is 13
+      {"D", "12/31-90", "12/31/90", "12/31/90"},
+      {"D", "1a/31/90", nullptr, "1a/31/90"},
+      {"D", "12/3a/90", nullptr, "12/3a/90"},
+      {"D", "12/31/9a", nullptr, "12/31/9a"},
+      {"D", "12/31/199a", nullptr, "12/31/199a"},
+      {"D", " 12/31/90 ", "12/31/90", "12/31/90"},
+      {"D", "12/31/999", nullptr, "12/31/999"},
+      {"D", "2/31/1990", "2/31/1990", "2/31/1990"},
+      {"D", "12/31/90/", nullptr, "12/31/90/"},
+      {"D", "12/3/1990", nullptr, "12/3/1990"},
+      {"N", "1,234", "1234", "1234"},
+      {"N", "-,5", "-5", "-5"},
+      {"N", ",-5", "-5", "-5"},
+      {"N", "--5", nullptr, "--5"},
+      {"N", "5-", nullptr, "5-"},
+      {"N", "-5.", "-5.", "-5."},
+      {"N", ".", ".", "."},
+      {"N", "-.", "-.", "-."},
+      {"N", "1.2,", "1.2", "1.2"},
+      {"N", "1,.2,3", "1.23", "1.23"},
+      {"N", "1.2.,", nullptr, "1.2."},
+      {"N", ",", nullptr, ""},
+      {"N", "12 3", nullptr, "12 3"},
+      {"$", "$,5", "5", "5"},
+      {"$", "+-5", "-5", "-5"},
+      {"S", "  7", "7", "7"},
+  };
+  expectConversions(std::begin(cases), std::end(cases));
 }
 
 TEST(ConvertField, CutsItsColumnsOutOfTheRecord) {

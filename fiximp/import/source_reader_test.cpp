@@ -151,5 +151,22 @@ TEST_F(SourceFileTest, RecordsAcrossTheBlockBoundary) {
   }
 }
 
+// Whole lines are handed out where they lie in the buffer; a line whose
+// carriage return is the first byte of the next block is put together.
+TEST_F(SourceFileTest, LineWhoseEndStartsTheNextBlock) {
+  std::string bytes;
+  const int lines = (kSourceBufferSize - 6) / 7;
+  ASSERT_EQ(lines * 7 + 6, kSourceBufferSize);
+  for (int i = 0; i < lines; ++i) bytes += "ABCDE\r\n";
+  bytes += "FGHIJK\r\nLM\r\n";
+  ASSERT_EQ(bytes[kSourceBufferSize], '\r');
+  const std::vector<std::string> got = records(bytes, 5);
+  ASSERT_EQ(got.size(), static_cast<size_t>(lines) + 2);
+  EXPECT_EQ(got[0], "ABCDE");
+  EXPECT_EQ(got[static_cast<size_t>(lines) - 1], "ABCDE");
+  EXPECT_EQ(got[static_cast<size_t>(lines)], "FGHIJ");
+  EXPECT_EQ(got[static_cast<size_t>(lines) + 1], "LM   ");
+}
+
 }  // namespace
 }  // namespace fiximp

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -130,6 +131,39 @@ TEST_F(TableTest, OpenedTableAppendsBehindItsLastRecord) {
   ASSERT_EQ(customers.size(), 41u);
   EXPECT_EQ(customers[39], "C40");
   EXPECT_EQ(customers[40], "Last");
+  EXPECT_EQ(closeTable(table), 0);
+}
+
+// A block read from the file may hold anything behind its last record; a
+// record appended there is blank all the same.
+TEST_F(TableTest, RecordsAppendedToAnOpenedBlockAreBlank) {
+  makeSales(5);
+  std::vector<uint8_t> file = bytesOf("sales.db");
+  const size_t behindLast = 209 + 6 + 5 * 32;
+  std::fill(file.begin() + static_cast<std::ptrdiff_t>(behindLast),
+            file.begin() + static_cast<std::ptrdiff_t>(behindLast + 2 * 32), uint8_t{0xEE});
+  writeBytes(sandbox.path("sales.db"), file);
+
+  TableHandle* table = openTable("sales");
+  ASSERT_NE(table, nullptr);
+  for (long expected : {6, 7}) {
+    ASSERT_EQ(appendBlankRecord(table), expected);
+    for (int f = 1; f <= 3; ++f) {
+      const std::span<const uint8_t> bytes = fieldBytes(table, f);
+      EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()),
+                std::vector<uint8_t>(bytes.size(), 0))
+          << "record " << expected << ", field " << f;
+    }
+  }
+  ASSERT_TRUE(putFieldText(table, 1, "Seven"));
+  ASSERT_EQ(closeTable(table), 0);
+  table = openTable("sales");
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(seekRecord(table, -1, seekFromLast), 6);
+  EXPECT_EQ(field(table, 1), "");
+  EXPECT_EQ(field(table, 2), "");
+  ASSERT_EQ(seekRecord(table, 1, seekFromCurrent), 7);
+  EXPECT_EQ(field(table, 1), "Seven");
   EXPECT_EQ(closeTable(table), 0);
 }
 

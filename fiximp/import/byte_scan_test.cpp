@@ -1,0 +1,63 @@
+#include "fiximp/import/byte_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fiximp {
+namespace {
+
+// Bytes that sit next to the ones the scans look for, or have the top bit
+// set (blank is 0x20, control bytes are below 0x20).
+constexpr unsigned char kTricky[] = {' ', 0x00, 0x1F, 0x21, 0xA0, 0x80, 0xFF, 0x0D, 'x', 0x60, 0x3F};
+
+std::vector<unsigned char> randomBytes(std::mt19937& random, size_t size, unsigned blankShare) {
+  std::vector<unsigned char> bytes(size);
+  for (unsigned char& b : bytes)
+    b = random() % 100 < blankShare ? ' ' : kTricky[random() % sizeof kTricky];
+  return bytes;
+}
+
+uint64_t nonBlankBitsOneByOne(const unsigned char* p, int length) {
+  uint64_t bits = 0;
+  for (int i = 0; i < length; ++i)
+    if (p[i] != ' ') bits |= uint64_t{1} << i;
+  return bits;
+}
+
+TEST(ByteScan, NonBlankBitsOfEveryLength) {
+  std::mt19937 random(7);
+  for (int length = 0; length <= 64; ++length) {
+    for (int trial = 0; trial < 300; ++trial) {
+      // Scanned from inside a larger buffer, so that reading past the run would show.
+      const std::vector<unsigned char> bytes = randomBytes(random, 70, 70);
+      const unsigned char* p = bytes.data() + 3;
+      const auto* chars = reinterpret_cast<const char*>(p);
+      const uint64_t expected = nonBlankBitsOneByOne(p, length);
+      ASSERT_EQ(byte_scan::portable::nonBlankBits(chars, length), expected) << length;
+      ASSERT_EQ(byte_scan::nonBlankBits(chars, length), expected) << length;
+    }
+  }
+}
+
+TEST(ByteScan, FirstControlByteAtEveryPlace) {
+  std::mt19937 random(11);
+  for (size_t size = 0; size <= 80; ++size) {
+    for (int trial = 0; trial < 200; ++trial) {
+      std::vector<unsigned char> bytes = randomBytes(random, size, 10);
+      for (unsigned char& b : bytes)
+        if (b < 32 && random() % 8 != 0) b = 'a';  // mostly long runs of plain bytes
+      const unsigned char* end = bytes.data() + size;
+      const unsigned char* expected = bytes.data();
+      while (expected < end && *expected >= 32) ++expected;
+      ASSERT_EQ(byte_scan::portable::firstControl(bytes.data(), end), expected) << size;
+      ASSERT_EQ(byte_scan::firstControl(bytes.data(), end), expected) << size;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fiximp
