@@ -20,8 +20,16 @@ bool isLeap(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 
 
 }  // namespace
 
-int64_t day_number_internal::dayNumberOfAnyYear(int month, int day, int64_t year) {
-  int64_t days = day + day_number_internal::kDaysBeforeMonth[month - 1];
+int64_t dayNumberOf(int month, int day, int64_t year) {
+  static constexpr int kDaysBeforeMonth[12] = {0,   31,  59,  90,  120, 151,
+                                               181, 212, 243, 273, 304, 334};
+  int64_t days = day + kDaysBeforeMonth[month - 1];
+  if (year >= 1 && year <= 100000) {  // the dates fields hold: unsigned arithmetic is quicker
+    auto y = static_cast<uint32_t>(year);
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    --y;
+    return days + 365 * y + y / 4 - y / 100 + y / 400 + (month > 2 && leap);
+  }
   days += 365 * (year - 1) + leapDaysBefore(year);
   if (month > 2 && isLeap(year)) ++days;
   return days;

@@ -2,6 +2,7 @@
 #include "fiximp/table/field_encoding.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdio>
@@ -45,9 +46,37 @@ std::string decodeShort(std::span<const uint8_t> field) {
 }
 
 // ---- D
+// The years the date texts give (1900 to 2100): the day number of the day
+// before each 1 January, and whether the year is a leap year. A date of
+// these years is then two look-ups and a few additions.
+constexpr int kFirstTableYear = 1900, kTableYears = 201;
+struct YearStart {
+  int32_t dayBefore;
+  bool leap;
+};
+std::array<YearStart, kTableYears> yearStarts() {
+  std::array<YearStart, kTableYears> years{};
+  for (int i = 0; i < kTableYears; ++i) {
+    const int year = kFirstTableYear + i;
+    years[static_cast<size_t>(i)] = {static_cast<int32_t>(dayNumberOf(1, 0, year)),
+                                     dayNumberOf(3, 1, year) - dayNumberOf(2, 28, year) == 2};
+  }
+  return years;
+}
+const std::array<YearStart, kTableYears> kYearStarts = yearStarts();
+constexpr int kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+
+int32_t dayNumberOfDate(const DateValue& date) {
+  const int index = date.year - kFirstTableYear;
+  if (index < 0 || index >= kTableYears)
+    return static_cast<int32_t>(dayNumberOf(date.month, date.day, date.year));
+  const YearStart& year = kYearStarts[static_cast<size_t>(index)];
+  return year.dayBefore + kDaysBeforeMonth[date.month - 1] + date.day +
+         (date.month > 2 && year.leap);
+}
+
 void encodeDate(const DateValue& date, uint8_t* field) {
-  auto days = static_cast<int32_t>(dayNumberOf(date.month, date.day, date.year));
-  storeBe32(field, static_cast<uint32_t>(days) ^ kDateBias);
+  storeBe32(field, static_cast<uint32_t>(dayNumberOfDate(date)) ^ kDateBias);
 }
 std::string decodeDate(std::span<const uint8_t> field) {
   auto days = static_cast<int32_t>(loadBe32(field.data()) ^ kDateBias);

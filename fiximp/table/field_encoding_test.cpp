@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fiximp/table/byte_order.h"
 #include "fiximp/table/day_number.h"
 #include "fiximp/table/field_types.h"
 
@@ -82,6 +83,21 @@ TEST(FieldEncoding, DaysBeyondTheMonthRollOver) {
   EXPECT_EQ(stored("D", "2/30/90"), stored("D", "3/2/1990"));
   EXPECT_EQ(stored("D", "2/29/90"), stored("D", "3/1/1990"));
   EXPECT_EQ(stored("D", "2/29/2000"), hex({0x80, 0x0B, 0x24, 0x43}));  // a leap day stays
+}
+
+// Dates of the years texts give are counted from a table of years; every
+// day of them must be stored as its day number.
+TEST(FieldEncoding, EveryDayOfTheDateYearsIsItsDayNumber) {
+  for (int year = 1900; year <= 2100; ++year)
+    for (int month = 1; month <= 12; ++month)
+      for (int day = 1; day <= 31; ++day) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d/%d/%d", month, day, year);
+        std::vector<uint8_t> field(4);
+        ASSERT_TRUE(encodeFieldText(dateTypeWord, text, field)) << text;
+        const auto expected = static_cast<uint32_t>(dayNumberOf(month, day, year)) ^ 0x80000000u;
+        ASSERT_EQ(byte_order::loadBe32(field.data()), expected) << text;
+      }
 }
 
 struct ValidityCase {
