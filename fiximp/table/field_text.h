@@ -7,8 +7,10 @@
 // value and are refused.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -109,15 +111,34 @@ inline int twoDigits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 
 inline bool isDateSeparator(char c) { return c == '/' || c == '-'; }
 
-// The common shapes mm/dd/yy and mm/dd/yyyy, checked in one go: the
-// reading element by element gives them the same month, day and year.
-inline bool hasPlainDateShape(std::string_view text) {
-  if (text.size() != 8 && text.size() != 10) return false;
-  const char* t = text.data();
-  bool shape = isDigit(t[0]) & isDigit(t[1]) & isDateSeparator(t[2]) & isDigit(t[3]) &
-               isDigit(t[4]) & isDateSeparator(t[5]) & isDigit(t[6]) & isDigit(t[7]);
-  if (text.size() == 10) shape &= isDigit(t[8]) & isDigit(t[9]);
-  return shape;
+// The eight characters of mm?dd?yy at `t` as one word, the first in the
+// lowest byte, each digit turned into its value ("0" is 0x30).
+inline uint64_t dateDigits(const char* t) {
+  uint64_t word;
+  std::memcpy(&word, t, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word ^ 0x3030303030303030ULL;
+}
+
+// Whether `digits` (dateDigits) has digits in bytes 0, 1, 3, 4, 6, 7 and
+// "/" or "-" in bytes 2 and 5, tested on all eight at once: a byte was a
+// digit when its value is at most 9 (adding 0x76 to its low seven bits
+// sets the top bit from 10 on, without a carry into the next byte; the OR
+// catches bytes of 0x80 and more), and "/" (0x2F) and "-" (0x2D) are the
+// two bytes that give 0x2F with bit 1 set.
+inline bool hasDateShape(uint64_t digits) {
+  constexpr uint64_t kDigitBytes = 0xFFFF00FFFF00FFFFULL, kSeparatorBytes = ~kDigitBytes;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kTopBits = 0x8080808080808080ULL;
+  const uint64_t notDigit = (((digits & kLow7) + 0x7676767676767676ULL) | digits) & kTopBits;
+  const uint64_t separators = (digits ^ 0x3030303030303030ULL) | 0x0000020000020000ULL;
+  return (notDigit & kDigitBytes) == 0 &&
+         (separators & kSeparatorBytes) == (0x2F2F2F2F2F2F2F2FULL & kSeparatorBytes);
+}
+
+// The two digit values in bytes `at` and `at` + 1 of dateDigits.
+inline int twoDigitsAt(uint64_t digits, int at) {
+  return static_cast<int>((digits >> (8 * at)) & 0xFF) * 10 +
+         static_cast<int>((digits >> (8 * at + 8)) & 0xFF);
 }
 
 }  // namespace field_text_internal
@@ -125,7 +146,7 @@ inline bool hasPlainDateShape(std::string_view text) {
 inline std::optional<int16_t> shortValueOf(std::string_view text) {
   using namespace field_text_internal;
   size_t start = signPrefixLength(text);
-  std::string_view digits = text.substr(start);
+  const std::string_view digits(text.data() + start, text.size() - start);
   if (digits.empty() || isSignOrBlank(digits[0])) return std::nullopt;
   int value = 0;
   for (char c : digits) {
@@ -143,17 +164,24 @@ inline std::optional<double> numberValueOf(std::string_view text, bool money) {
   size_t start = signPrefixLength(text);
   if (start < text.size() && (isSignOrBlank(text[start]) || (money && text[start] == '$')))
     return std::nullopt;
-  auto value = decimalValue(text.substr(start));
+  auto value = decimalValue(std::string_view(text.data() + start, text.size() - start));
   if (!value) return std::nullopt;
   return isNegative(text, start) ? -*value : *value;
 }
 
+// The common shapes mm/dd/yy and mm/dd/yyyy are read in one go; the
+// reading element by element gives them the same month, day and year.
 inline std::optional<DateValue> dateValueOf(std::string_view text) {
   using namespace field_text_internal;
-  if (!hasPlainDateShape(text)) return generalDateValue(text);
-  const char* t = text.data();
-  const int year = text.size() == 8 ? twoDigits(t + 6) : twoDigits(t + 6) * 100 + twoDigits(t + 8);
-  return checkedDate(twoDigits(t), twoDigits(t + 3), yearOf(year));
+  if (text.size() != 8 && text.size() != 10) return generalDateValue(text);
+  const uint64_t digits = dateDigits(text.data());
+  if (!hasDateShape(digits)) return generalDateValue(text);
+  int year = twoDigitsAt(digits, 6);
+  if (text.size() == 10) {
+    if (!isDigit(text[8]) || !isDigit(text[9])) return std::nullopt;
+    year = year * 100 + twoDigits(text.data() + 8);
+  }
+  return checkedDate(twoDigitsAt(digits, 0), twoDigitsAt(digits, 3), yearOf(year));
 }
 
 }  // namespace fiximp
