@@ -156,47 +156,35 @@ std::optional<std::string_view> convertDate(std::string_view text, const Trimmed
 
 // A number after cleaning (a leading "$" or "+" and every "," dropped): an
 // optional "-", then digits with at most one ".", and something after the
-// sign ("5.", ".5" and "." pass; "-" does not). Recognised in one pass over
-// the text without its leading "$" or "+" by a small automaton, one table
-// step per character. Commas leave its state as it is but are remembered,
-// so that the cleaned text is written out only when they have to go.
-enum NumberState : uint8_t { kNothing, kSign, kDigits, kPoint, kBad, kPlainStates };
-constexpr int kNumberStates = 2 * kPlainStates;  // the second half: a comma was seen
+// sign ("5.", ".5" and "." pass; "-" does not). Checked in one pass over
+// the text without its leading "$" or "+"; the cleaned text is written out
+// only when commas have to go.
+enum CharClass : uint8_t { kDigit, kPoint, kComma, kMinus, kOther };
 
-constexpr uint8_t plainStep(uint8_t state, unsigned char c) {
-  if (state == kBad) return kBad;
-  if (c >= '0' && c <= '9') return state == kPoint ? kPoint : kDigits;
-  if (c == '.') return state == kPoint ? kBad : kPoint;
-  if (c == '-') return state == kNothing ? kSign : kBad;
-  return kBad;
+constexpr std::array<uint8_t, 256> charClasses() {
+  std::array<uint8_t, 256> classes{};
+  for (uint8_t& c : classes) c = kOther;
+  for (int c = '0'; c <= '9'; ++c) classes[static_cast<size_t>(c)] = kDigit;
+  classes['.'] = kPoint;
+  classes[','] = kComma;
+  classes['-'] = kMinus;
+  return classes;
 }
+constexpr std::array<uint8_t, 256> kCharClass = charClasses();
 
-// Entry [state * 256 + c]: the next state, times 256, so that the next
-// step needs no multiplication.
-using NumberSteps = std::array<uint16_t, kNumberStates * 256>;
-
-constexpr NumberSteps numberSteps() {
-  NumberSteps steps{};
-  for (int state = 0; state < kNumberStates; ++state) {
-    const int plain = state % kPlainStates, commaHalf = state - plain;
-    for (int c = 0; c < 256; ++c) {
-      const int next = c == ','
-                           ? kPlainStates + plain
-                           : commaHalf + plainStep(static_cast<uint8_t>(plain), static_cast<unsigned char>(c));
-      steps[static_cast<size_t>(state * 256 + c)] = static_cast<uint16_t>(next * 256);
-    }
+std::optional<std::string_view> checkedNumber(std::string_view cleaned) {
+  unsigned kept = 0, points = 0, commas = 0, bad = 0, sign = 0;
+  for (char ch : cleaned) {
+    const unsigned c = kCharClass[static_cast<unsigned char>(ch)];
+    const unsigned minus = c == kMinus;
+    sign |= minus & (kept == 0);
+    bad |= (c == kOther) | (minus & (kept != 0));
+    points += c == kPoint;
+    commas += c == kComma;
+    kept += c != kComma;
   }
-  return steps;
-}
-constexpr NumberSteps kNumberSteps = numberSteps();
-
-// The automaton's answer for a cleaned number, with the cleaned text
-// written out if commas had to go.
-std::optional<std::string_view> checkedByAutomaton(std::string_view cleaned) {
-  unsigned step = kNothing * 256;
-  for (char c : cleaned) step = kNumberSteps[step + static_cast<unsigned char>(c)];
-  const unsigned state = step / 256, plain = state % kPlainStates;
-  if (state < kPlainStates) {
+  const bool valid = bad == 0 && points <= 1 && kept > sign;
+  if (commas == 0) {
     shown(cleaned);
   } else {
     size_t out = 0;
@@ -204,7 +192,7 @@ std::optional<std::string_view> checkedByAutomaton(std::string_view cleaned) {
       if (c != ',') fieldBuffer[out++] = c;
     cleaned = written(out);
   }
-  if (plain != kDigits && plain != kPoint) return std::nullopt;
+  if (!valid) return std::nullopt;
   return cleaned;
 }
 
@@ -213,7 +201,7 @@ enum class PlainNumber { kValid, kInvalid, kNotPlain };
 // Most numbers are plain: an optional "-", then digits with at most one
 // "." and no comma. A loop whose branches go the same way for every such
 // text (which the processor learns) settles them; any other character
-// leaves the text to the automaton, whose steps wait on one another.
+// leaves the text to the full check.
 PlainNumber plainNumber(std::string_view cleaned) {
   const bool minus = !cleaned.empty() && cleaned[0] == '-';
   bool point = false;
@@ -233,7 +221,7 @@ std::optional<std::string_view> convertNumber(std::string_view text) {
     case PlainNumber::kInvalid: shown(cleaned); return std::nullopt;
     case PlainNumber::kNotPlain: break;
   }
-  return checkedByAutomaton(cleaned);
+  return checkedNumber(cleaned);
 }
 
 }  // namespace
