@@ -12,7 +12,8 @@ namespace {
 
 // Bytes that sit next to the ones the scans look for, or have the top bit
 // set (blank is 0x20, control bytes are below 0x20).
-constexpr unsigned char kTricky[] = {' ', 0x00, 0x1F, 0x21, 0xA0, 0x80, 0xFF, 0x0D, 'x', 0x60, 0x3F};
+constexpr unsigned char kTricky[] = {' ',  0x00, 0x1F, 0x21, 0xA0, 0x80,
+                                     0xFF, 0x0D, 'x',  0x60, 0x3F};
 
 std::vector<unsigned char> randomBytes(std::mt19937& random, size_t size, unsigned blankShare) {
   std::vector<unsigned char> bytes(size);

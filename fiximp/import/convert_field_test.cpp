@@ -94,7 +94,8 @@ void expectConversions(const ConversionCase* begin, const ConversionCase* end) {
   for (const ConversionCase* c = begin; c != end; ++c) {
     SCOPED_TRACE(std::string(c->type) + " [" + c->columns + "]");
     const std::string record = recordAround(c->columns);
-    const std::optional<std::string_view> text = convertField(record.data() + kPadding, fieldFor(*c));
+    const std::optional<std::string_view> text =
+        convertField(record.data() + kPadding, fieldFor(*c));
     if (c->given == nullptr)
       EXPECT_FALSE(text.has_value()) << *text;
     else

@@ -48,22 +48,23 @@ std::string decodeShort(std::span<const uint8_t> field) {
 // ---- D
 // The years the date texts give (1900 to 2100): the day number of the day
 // before each 1 January, and whether the year is a leap year. A date of
-// these years is then two look-ups and a few additions.
+// these years is then two look-ups and a few additions (and equals
+// dayNumberOf, which the tests check day by day).
 constexpr int kFirstTableYear = 1900, kTableYears = 201;
 struct YearStart {
   int32_t dayBefore;
   bool leap;
 };
-std::array<YearStart, kTableYears> yearStarts() {
+constexpr std::array<YearStart, kTableYears> yearStarts() {
   std::array<YearStart, kTableYears> years{};
   for (int i = 0; i < kTableYears; ++i) {
-    const int year = kFirstTableYear + i;
-    years[static_cast<size_t>(i)] = {static_cast<int32_t>(dayNumberOf(1, 0, year)),
-                                     dayNumberOf(3, 1, year) - dayNumberOf(2, 28, year) == 2};
+    const int year = kFirstTableYear + i, before = year - 1;  // whole years before it
+    years[static_cast<size_t>(i)] = {365 * before + before / 4 - before / 100 + before / 400,
+                                     (year % 4 == 0 && year % 100 != 0) || year % 400 == 0};
   }
   return years;
 }
-const std::array<YearStart, kTableYears> kYearStarts = yearStarts();
+constexpr std::array<YearStart, kTableYears> kYearStarts = yearStarts();
 constexpr int kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 
 int32_t dayNumberOfDate(const DateValue& date) {

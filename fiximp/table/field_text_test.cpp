@@ -62,13 +62,15 @@ TEST(NumberValueOf, RandomDigitStringsMatchTheLibrary) {
 TEST(NumberValueOf, RefusesWhatIsNoDecimalNumber) {
   const std::string texts[] = {".",   "-.",  "-",   "1.2.3", "1e5", "0x10", "12a",
                                "1 2", "--1", "+-1", "- 1",   "1" + std::string(400, '0')};
-  for (const std::string& text : texts) EXPECT_FALSE(numberValueOf(text, false).has_value()) << text;
+  for (const std::string& text : texts)
+    EXPECT_FALSE(numberValueOf(text, false).has_value()) << text;
 }
 
 // The dates of the common shapes, read in one go, against the reading
 // element by element.
 TEST(DateValueOf, CommonShapesReadAsElementByElement) {
-  const char* const groups[] = {"00", "01", "02", "09", "10", "12", "13", "29", "31", "32", "99", "1a"};
+  const char* const groups[] = {"00", "01", "02", "09", "10", "12",
+                                "13", "29", "31", "32", "99", "1a"};
   const char* const years[] = {"00", "90", "99", "0000", "0099", "0100", "1899", "1900",
                                "1990", "2100", "2101", "9999", "19a0"};
   const char separators[] = {'/', '-'};

@@ -20,7 +20,8 @@ bool placeInLastBlock(TableHandle& t) {
   int offset = byte_order::loadLe16(t.block.data() + bl::lastRecordOffset) + size;
   if (offset + size > t.blockCapacity || offset > 0xFFFF) return false;
   byte_order::storeLe16(t.block.data() + bl::lastRecordOffset, static_cast<uint16_t>(offset));
-  if (!t.zeroBehindLast) std::memset(t.block.data() + bl::headSize + offset, 0, static_cast<size_t>(size));
+  if (!t.zeroBehindLast)
+    std::memset(t.block.data() + bl::headSize + offset, 0, static_cast<size_t>(size));
   t.recordOffset = offset;
   t.flags |= blockChanged;
   return true;
