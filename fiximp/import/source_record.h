@@ -13,6 +13,9 @@ class SourceRecordReader {
   // recordLength >= 1. Reads through the program's source reader, which
   // must be open.
   explicit SourceRecordReader(int recordLength);
+  // The record may point into the reader's own buffer: not to be copied.
+  SourceRecordReader(const SourceRecordReader&) = delete;
+  SourceRecordReader& operator=(const SourceRecordReader&) = delete;
 
   // Reads the next record; false when the input is finished.
   bool next();
