@@ -41,6 +41,8 @@ writeSpec BENCH.SPC SOURCE.TXT
 mawk -v records=$((records / 10)) -v csv=/dev/null -f "$root/bench/import/generate.awk" > SMALL.TXT
 writeSpec SMALL.SPC SMALL.TXT
 printf '%s bytes of source, %s bytes of CSV\n\n' "$(stat -c %s SOURCE.TXT)" "$(stat -c %s SOURCE.CSV)"
+# The files just written go to the disk now, not while the first tool runs.
+sync
 
 now() { echo "$EPOCHREALTIME"; }
 # best SECONDS of `rounds` runs of the command; the command named by
