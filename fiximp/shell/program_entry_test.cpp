@@ -181,16 +181,15 @@ TEST_F(FiximpCommandLine, InteractiveModeNeedsATerminal) {
 TEST_F(FiximpCommandLine, InteractiveModeEndsWithTheClosingLine) {
   using platform::testing::TmuxSession;
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-  // The shell holds the pane open until a key, so the last screen is still
-  // there to read (tmux can drop the output of a pane that dies at once).
+  // The shell prints the exit status and holds the pane open until a key:
+  // tmux can drop the output, and miss the status, of a pane that dies at once.
   TmuxSession session("cd " + quoted((dir_ / "work").string()) + " && " + quoted(FIXIMP_BINARY) +
-                      "; status=$?; read line; exit $status");
+                      "; echo \"exit=$?\"; read line");
   ASSERT_TRUE(session.started());
   EXPECT_TRUE(session.waitFor("End Spec Editor")) << session.screenText();
+  EXPECT_TRUE(session.waitFor("exit=0")) << session.screenText();
   session.sendKeys({"Enter"});
-  const auto exit = session.waitForExit();
-  ASSERT_TRUE(exit.has_value()) << session.screenText();
-  EXPECT_EQ(exit->status, 0);
+  EXPECT_TRUE(session.waitForExit().has_value()) << session.screenText();
 }
 
 }  // namespace
