@@ -3,7 +3,6 @@
 
 #include <sys/statvfs.h>
 
-#include <cerrno>
 
 #include "platform/dos_path.h"
 
@@ -11,10 +10,7 @@ namespace platform {
 
 std::optional<uint64_t> freeSpace(int drive) {
   auto directory = driveDirectory(drive);
-  if (!directory) {
-    errno = ENODEV;
-    return std::nullopt;
-  }
+  if (!directory) return std::nullopt;
   struct statvfs info;
   if (::statvfs(directory->c_str(), &info) != 0) return std::nullopt;
   return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;

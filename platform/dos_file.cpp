@@ -31,10 +31,7 @@ int openFlags(OpenMode mode) {
 // Host path of a DOS path; an unmapped drive fails as "no such device".
 bool toHost(std::string_view dosPath, std::string& host) {
   auto path = hostPath(dosPath);
-  if (!path) {
-    errno = ENODEV;
-    return false;
-  }
+  if (!path) return false;
   host = std::move(*path);
   return true;
 }

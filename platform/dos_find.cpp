@@ -92,10 +92,7 @@ std::vector<FoundFile> findFiles(std::string_view dosPattern) {
   // "A:" alone names the drive's current directory, "" the current one.
   auto directory = hostPath(directoryPart.empty() ? std::string_view(".") : directoryPart);
   std::vector<FoundFile> found;
-  if (!directory) {
-    errno = ENODEV;
-    return found;
-  }
+  if (!directory) return found;
   DIR* dir = ::opendir(directory->c_str());
   if (!dir) return found;
   while (const dirent* entry = ::readdir(dir)) {

@@ -231,6 +231,12 @@ struct Resolved {
   Parts parts;               // below the drive's directory (or below '/')
 };
 
+// No such drive: fails as "no such device", for every caller alike.
+std::nullopt_t noDevice() {
+  errno = ENODEV;
+  return std::nullopt;
+}
+
 // Splits off the drive and makes the path absolute within it.
 std::optional<Resolved> resolve(std::string_view dosPath) {
   ensureInitialised();
@@ -242,11 +248,11 @@ std::optional<Resolved> resolve(std::string_view dosPath) {
   out.drive = driveMap().current;
   if (dosPath.size() >= 2 && dosPath[1] == ':') {
     char letter = foldAscii(dosPath[0]);
-    if (letter < 'A' || letter > 'Z') return std::nullopt;
+    if (letter < 'A' || letter > 'Z') return noDevice();
     out.drive = letter - 'A';
     dosPath.remove_prefix(2);
   }
-  if (!validDrive(out.drive)) return std::nullopt;
+  if (!validDrive(out.drive)) return noDevice();
   if (dosPath.empty() || !isSeparator(dosPath[0])) out.parts = driveMap().drives[out.drive].current;
   appendParts(out.parts, splitParts(dosPath));
   return out;
@@ -288,7 +294,7 @@ const std::string& driveMapProblem() { return driveMap().problem; }
 
 std::optional<std::string> driveDirectory(int drive) {
   ensureInitialised();
-  if (!validDrive(drive)) return std::nullopt;
+  if (!validDrive(drive)) return noDevice();
   return driveMap().drives[drive].directory;
 }
 
@@ -332,10 +338,7 @@ std::string currentDirectory(int drive) {
 
 bool changeDirectory(std::string_view dosPath) {
   auto path = resolve(dosPath);
-  if (!path) {
-    errno = ENODEV;
-    return false;
-  }
+  if (!path) return false;
   std::string base = baseDirectory(*path);
   matchCase(base, path->parts);
   std::string host = joinHost(base, path->parts);

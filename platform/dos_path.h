@@ -31,7 +31,7 @@ void initDrives(DriveDefaults defaults = DriveDefaults::Plain);
 const std::string& driveMapProblem();
 
 // Drive letters are numbered A = 0 ... Z = 25.
-std::optional<std::string> driveDirectory(int drive);  // host directory of a mapped drive
+std::optional<std::string> driveDirectory(int drive);  // host directory of a mapped drive; else nullopt, errno ENODEV
 int currentDrive();
 bool setCurrentDrive(int drive);       // false if the drive is not mapped
 int logicalDriveCount();               // position of the highest mapped letter (A = 1)
@@ -48,8 +48,8 @@ bool changeDirectory(std::string_view dosPath);
 // Translates a DOS path to a host path. Every part that exists in another
 // case is replaced by the existing name; parts that do not exist stay as
 // written (so a file being created gets the name as written). ".." never
-// climbs above a drive's directory. Returns nullopt for a path on an
-// unmapped drive.
+// climbs above a drive's directory. Returns nullopt (errno ENODEV) for a
+// path on an unmapped drive.
 std::optional<std::string> hostPath(std::string_view dosPath);
 
 }  // namespace platform

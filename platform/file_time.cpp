@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <ctime>
 #include <string>
 
@@ -30,10 +29,7 @@ void fillTimes(timespec (&times)[2], FileTime time) {
 
 std::optional<FileTime> fileTime(std::string_view dosPath) {
   auto host = hostPath(dosPath);
-  if (!host) {
-    errno = ENODEV;
-    return std::nullopt;
-  }
+  if (!host) return std::nullopt;
   struct stat info;
   if (::stat(host->c_str(), &info) != 0) return std::nullopt;
   return modificationOf(info);
@@ -47,10 +43,7 @@ std::optional<FileTime> fileTime(int fd) {
 
 bool setFileTime(std::string_view dosPath, FileTime time) {
   auto host = hostPath(dosPath);
-  if (!host) {
-    errno = ENODEV;
-    return false;
-  }
+  if (!host) return false;
   timespec times[2];
   fillTimes(times, time);
   return ::utimensat(AT_FDCWD, host->c_str(), times, 0) == 0;
