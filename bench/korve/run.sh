@@ -100,5 +100,10 @@ awk -F, -v bytes="$size" -v rounds="$rounds" -v tool_list="$tool_list" '
       if (goal) printf "   goal >= %sx: %s", goal, (ratio >= goal ? "met" : "NOT met")
       printf "\n"
     }
+    # No reader with the same block size beats dd, so dd against sum bounds
+    # what KORVE can reach against sum on this machine.
+    for (i = 1; i <= tools; i++) if (order[i] ~ /^dd/) floor = order[i]
+    for (r = 1; r <= rounds; r++) list[r] = time["sum", r] / time[floor, r]
+    printf "\nRead floor: %s is %.2fx sum on this machine\n", floor, median(list, rounds)
   }
 ' "$work/times.csv"
