@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/dos_file.h"
+#include "platform/front_door.h"
 
 namespace korve {
 namespace {
@@ -41,6 +42,18 @@ int outputFailed(const ReportSink& out, ReportSink& diagnostics) {
   return kExitOutputFailed;
 }
 
+constexpr std::string_view kHelpText =
+    "usage: KORVE FILE...\n"
+    "Prints the cyclic sum and the length of each FILE, then the totals over all of them.\n"
+    "Exit status: 0 every file summed, 1 a file could not be opened or read,\n"
+    "2 the report could not be written.\n";
+
+int answerFrontDoor(platform::FrontDoor door, ReportSink& out, ReportSink& diagnostics) {
+  const std::string text =
+      door == platform::FrontDoor::Help ? std::string(kHelpText) : platform::versionText("KORVE");
+  return out.write(text) ? kExitAllSummed : outputFailed(out, diagnostics);
+}
+
 // Writes one file's line; false if the report could not be written.
 bool reportFile(const std::string& name, BlockBuffer& buffer, ReportSink& out, Figures& grand,
                 bool& allSummed) {
@@ -67,11 +80,15 @@ int runKorve(std::span<const std::string> args, ReportSink& out, ReportSink& dia
     if (!out.write(usageText(programName(invocation)))) return outputFailed(out, diagnostics);
     return kExitAllSummed;
   }
+  const std::span<const std::string> names = args.subspan(1);
+  if (const platform::FrontDoor door = platform::frontDoorOf(names);
+      door != platform::FrontDoor::None)
+    return answerFrontDoor(door, out, diagnostics);
   BlockBuffer buffer;
   Figures grand;
   bool allSummed = true;
   if (!out.write(headingText())) return outputFailed(out, diagnostics);
-  for (const std::string& name : args.subspan(1))
+  for (const std::string& name : names)
     if (!reportFile(name, buffer, out, grand, allSummed)) return outputFailed(out, diagnostics);
   if (!out.write(grandTotalsText(grand.sum, grand.length)) || !out.write(kEndText))
     return outputFailed(out, diagnostics);

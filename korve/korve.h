@@ -13,7 +13,7 @@
 namespace korve {
 
 // Exit statuses.
-inline constexpr int kExitAllSummed = 0;     // every file read to its end (or the usage text)
+inline constexpr int kExitAllSummed = 0;     // every file read to its end; usage, help, version
 inline constexpr int kExitFileFailed = 1;    // some file could not be opened or read
 inline constexpr int kExitOutputFailed = 2;  // the report could not be written
 
@@ -44,8 +44,9 @@ struct FileResult {
 FileResult sumFile(std::string_view path, std::span<uint8_t, kBlockSize> buffer);
 
 // The whole program. args[0] is the invocation name, the rest name the
-// files. The report goes to `out`; if it cannot be written, the run stops
-// with a message on `diagnostics` and kExitOutputFailed.
+// files; the single arguments "--help" and "--version" print a usage and the
+// version instead. The report goes to `out`; if it cannot be written, the
+// run stops with a message on `diagnostics` and kExitOutputFailed.
 int runKorve(std::span<const std::string> args, ReportSink& out, ReportSink& diagnostics);
 
 }  // namespace korve

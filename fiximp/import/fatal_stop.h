@@ -8,12 +8,14 @@ namespace fiximp {
 struct TableHandle;
 
 // Writes "Fatal Error: <message>" and "Execution Terminated", waits for a
-// key (in batch mode too) and ends the program with exit status 0. The
-// import table, if one is registered, is closed first, so that every record
-// appended so far is kept (see keepImportedRecords).
+// key (in batch mode too) and ends the program with kFatalStopExitStatus,
+// from a batch import and from the menus alike. The import table, if one is
+// registered, is closed first, so that every record appended so far is kept
+// (see keepImportedRecords).
 [[noreturn]] void fatalStop(std::string_view message);
 
-inline constexpr int kFatalStopExitStatus = 0;
+// Tells a script that the import stopped part-way (its records so far kept).
+inline constexpr int kFatalStopExitStatus = 5;
 
 // Registers the table the import is writing (nullptr: none). Every fatal
 // end of the program during the import closes it first.

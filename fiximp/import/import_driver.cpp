@@ -25,10 +25,7 @@ namespace {
 
 constexpr int kProgressEvery = 10;
 
-struct ImportCounts {
-  long recordsImported = 0;
-  long errorsDetected = 0;
-};
+const ImportOutcome kNotRun{ImportEnd::NotRun, {}};
 
 char capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -133,8 +130,8 @@ void storeFields(TableHandle* table, const char* record, const std::vector<Impor
   }
 }
 
-ImportCounts importLoop(TableHandle* table, SourceRecordReader& reader,
-                        const std::vector<ImportField>& fields) {
+ImportOutcome importLoop(TableHandle* table, SourceRecordReader& reader,
+                         const std::vector<ImportField>& fields) {
   installBreakHandler();
   hideCursor();
   ImportCounts counts;
@@ -147,8 +144,10 @@ ImportCounts importLoop(TableHandle* table, SourceRecordReader& reader,
     ++counts.recordsImported;
   }
   showCursor();
-  if (importInterrupted) restoreBreakDefault();
-  return counts;
+  // Taken once: a Ctrl+C after the loop no longer changes how it ended.
+  const bool interrupted = importInterrupted != 0;
+  if (interrupted) restoreBreakDefault();
+  return {interrupted ? ImportEnd::Interrupted : ImportEnd::ReadToEnd, counts};
 }
 
 // Closes the table and the printout; a table that cannot be written in
@@ -159,33 +158,33 @@ void finishImport(TableHandle* table) {
   if (!closeExceptionStream()) consolePrintf("Printer failed: %s\n", exceptionStreamError());
 }
 
-void runWithTable(TableHandle* table, SourceRecordReader& reader,
-                  const std::vector<ImportField>& fields) {
+ImportOutcome runWithTable(TableHandle* table, SourceRecordReader& reader,
+                           const std::vector<ImportField>& fields) {
   consolePrintf("Importing Source File %s to Table %s\n", importSpec.sourceFileName.c_str(),
                 importSpec.tableName.c_str());
   consolePrintf("Action = %s\n", importSpec.action.c_str());
   setImportTable(table);
-  const ImportCounts counts = importLoop(table, reader, fields);
+  const ImportOutcome outcome = importLoop(table, reader, fields);
   finishImport(table);
   consolePrintf("\nImport Complete\n%5ld Records Imported\n%5ld Errors Detected\n\n",
-                counts.recordsImported, counts.errorsDetected);
+                outcome.counts.recordsImported, outcome.counts.errorsDetected);
   if (!batchMode) pause();
+  return outcome;
 }
 
-void runOpenSource() {
+ImportOutcome runOpenSource() {
   const std::string problem = checkImportSpec(importSpec);
   if (!problem.empty()) {
     consolePrintf("%s\n", problem.c_str());
     pause();
-    return;
+    return kNotRun;
   }
   try {
     SourceRecordReader reader(static_cast<int>(recordLengthOf(importSpec)));
     const std::vector<ImportField> fields = buildFieldTable(importSpec.fieldSpecs);
-    if (TableHandle* table = obtainTable(fields))
-      runWithTable(table, reader, fields);
-    else
-      pause();
+    if (TableHandle* table = obtainTable(fields)) return runWithTable(table, reader, fields);
+    pause();
+    return kNotRun;
   } catch (const std::bad_alloc&) {
     fatalStop("Out of Memory");
   }
@@ -193,17 +192,18 @@ void runOpenSource() {
 
 }  // namespace
 
-void runImport() {
+ImportOutcome runImport() {
   clearScreen();
   setCursor(kBottomRow, 0);
   resetExceptionStream();
   if (!openSource(importSpec.sourceFileName.view())) {
     consolePrintf("Cannot find source file %s\n", importSpec.sourceFileName.c_str());
     pause();
-    return;
+    return kNotRun;
   }
-  runOpenSource();
+  const ImportOutcome outcome = runOpenSource();
   closeSource();
+  return outcome;
 }
 
 }  // namespace fiximp

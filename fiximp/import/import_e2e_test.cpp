@@ -153,6 +153,7 @@ TEST_F(ImportE2E, FailuresBeforeTheLoopPauseEvenInBatchMode) {
     fresh.write("SALES.TXT", source);
     const Outcome run = fresh.fiximp({"IMPORT.SPC"});
     EXPECT_EQ(run.out, std::string(c.message) + "\n" + kPause + kEnd);
+    EXPECT_EQ(run.status, 4) << "the import did not run";
     EXPECT_EQ(fresh.read("SALES.db"), before) << "the table is untouched";
   }
 }
@@ -300,7 +301,8 @@ TEST_F(ImportE2E, CtrlCStopsALargeImportAndKeepsEveryRecord) {
   EXPECT_EQ(errno, EPIPE);
   close(feed);
   const Outcome run = dir.finish(pid);
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 130) << run.err;
+  EXPECT_FALSE(run.signalled);
   long imported = -1;
   const size_t at = run.out.find("\nImport Complete\n");
   ASSERT_NE(at, std::string::npos) << run.out;

@@ -1,6 +1,7 @@
 #include "fiximp/import/testing_e2e.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,8 +58,34 @@ void ScratchDir::writeSpec(const std::string& name, const ImportSpec& spec) cons
   writeSpecFile((path_ / name).string(), spec);
 }
 
+namespace {
+
+// In the child: standard output as `output` asks; false if it cannot be had.
+bool redirectOutput(Output output, const std::string& collected) {
+  int fd = -1;
+  switch (output) {
+    case Output::Collected:
+      fd = open(collected.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      break;
+    case Output::FullDevice:
+      fd = open("/dev/full", O_WRONLY);
+      break;
+    case Output::BrokenPipe: {
+      int ends[2];
+      if (pipe(ends) != 0) return false;
+      close(ends[0]);
+      signal(SIGPIPE, SIG_IGN);
+      fd = ends[1];
+      break;
+    }
+  }
+  return fd >= 0 && dup2(fd, 1) == 1;
+}
+
+}  // namespace
+
 pid_t ScratchDir::start(const std::string& program, const std::vector<std::string>& args,
-                        const std::vector<std::string>& env) const {
+                        const std::vector<std::string>& env, Output output) const {
   const int run = ++runs_;
   const std::string out = (path_ / (".out" + std::to_string(run))).string();
   const std::string err = (path_ / (".err" + std::to_string(run))).string();
@@ -69,11 +96,9 @@ pid_t ScratchDir::start(const std::string& program, const std::vector<std::strin
   }
   if (chdir(path_.c_str()) != 0) _exit(125);
   const int in = open("/dev/null", O_RDONLY);
-  const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (in < 0 || o < 0 || e < 0) _exit(125);
+  if (in < 0 || e < 0 || !redirectOutput(output, out)) _exit(125);
   dup2(in, 0);
-  dup2(o, 1);
   dup2(e, 2);
   for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
   unsetenv("DOS_DRIVES");
@@ -90,6 +115,7 @@ Outcome ScratchDir::finish(pid_t pid) const {
   }
   Outcome outcome;
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  outcome.signalled = WIFSIGNALED(status);
   const std::string run = std::to_string(runOf_[pid]);
   outcome.out = read(".out" + run);
   outcome.err = read(".err" + run);
@@ -97,17 +123,17 @@ Outcome ScratchDir::finish(pid_t pid) const {
 }
 
 pid_t ScratchDir::startFiximp(const std::vector<std::string>& args,
-                              const std::vector<std::string>& env) const {
-  return start(FIXIMP_BINARY, args, env);
+                              const std::vector<std::string>& env, Output output) const {
+  return start(FIXIMP_BINARY, args, env, output);
 }
 
 Outcome ScratchDir::fiximp(const std::vector<std::string>& args,
-                           const std::vector<std::string>& env) const {
-  return finish(startFiximp(args, env));
+                           const std::vector<std::string>& env, Output output) const {
+  return finish(startFiximp(args, env, output));
 }
 
 Outcome ScratchDir::tabread(const std::vector<std::string>& args) const {
-  return finish(start(TABREAD_BINARY, args, {}));
+  return finish(start(TABREAD_BINARY, args, {}, Output::Collected));
 }
 
 }  // namespace fiximp::testing

@@ -16,8 +16,14 @@ namespace fiximp::testing {
 struct Outcome {
   std::string out;
   std::string err;
-  int status = -1;  // exit status, or 128 + signal
+  int status = -1;         // exit status, or 128 + signal
+  bool signalled = false;  // the program died of a signal
 };
+
+// Where a started program's standard output goes: a file read back into
+// Outcome::out, a device that is always full, or a pipe whose reading end
+// is closed (SIGPIPE ignored, so that writes fail with EPIPE).
+enum class Output { Collected, FullDevice, BrokenPipe };
 
 struct FieldLayout {
   const char *name, *type, *start, *length;
@@ -42,15 +48,17 @@ class ScratchDir {
 
   // Starts fiximp with the arguments here; env holds NAME=VALUE additions.
   pid_t startFiximp(const std::vector<std::string>& args,
-                    const std::vector<std::string>& env = {}) const;
+                    const std::vector<std::string>& env = {},
+                    Output output = Output::Collected) const;
   Outcome finish(pid_t pid) const;
   Outcome fiximp(const std::vector<std::string>& args,
-                 const std::vector<std::string>& env = {}) const;
+                 const std::vector<std::string>& env = {},
+                 Output output = Output::Collected) const;
   Outcome tabread(const std::vector<std::string>& args) const;
 
  private:
   pid_t start(const std::string& program, const std::vector<std::string>& args,
-              const std::vector<std::string>& env) const;
+              const std::vector<std::string>& env, Output output) const;
   std::filesystem::path path_;
   mutable int runs_ = 0;
   mutable std::map<pid_t, int> runOf_;  // where each started program's output goes

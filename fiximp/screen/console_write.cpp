@@ -70,6 +70,8 @@ void consoleWrite(std::string_view text) {
   screen_detail::present();
 }
 
+int flushConsoleOutput() { return screen_detail::backend().flushConsoleOutput(); }
+
 void consolePrintf(const char* format, ...) {
   char small[256];
   va_list arguments;

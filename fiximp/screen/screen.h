@@ -80,6 +80,10 @@ void restoreScreen();
 // Console stream: writes at the cursor, advancing, wrapping and scrolling.
 void consoleWrite(std::string_view text);
 void consolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Writes out what the console stream holds back (on the standard streams, a
+// file's or pipe's buffer): 0 if all of its output reached standard output,
+// else the errno of the first write that failed (a full disk, a broken pipe).
+int flushConsoleOutput();
 
 // Keyboard.
 Key readKey();

@@ -41,6 +41,9 @@ class ScreenBackend {
   // The bytes of the console stream, after they went into the cells (a bell
   // character among them rings the bell).
   virtual void consoleOutput(std::string_view bytes) = 0;
+  // Writes out what the console stream still holds back: 0 if all of its
+  // output so far was written, else the errno of the first write that failed.
+  virtual int flushConsoleOutput() { return 0; }
 
   // Waits for a key.
   virtual KeyEvent nextKey() = 0;

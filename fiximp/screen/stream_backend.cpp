@@ -1,5 +1,6 @@
 #include "fiximp/screen/stream_backend.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "platform/console_stream.h"
@@ -14,15 +15,29 @@ bool StreamBackend::begin(bool&, std::string& whyNot) {
   return false;
 }
 
+// The stream drops what it could not write, so the reason is kept at once.
+void StreamBackend::noteOutputFailure() {
+  if (outputError_ == 0) outputError_ = errno != 0 ? errno : EIO;
+}
+
+void StreamBackend::flushOutput() {
+  if (std::fflush(output_) != 0) noteOutputFailure();
+}
+
 void StreamBackend::consoleOutput(std::string_view bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), output_);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), output_) != bytes.size()) noteOutputFailure();
   // A person watching sees progress lines at once; a file or pipe gets
   // whole buffers (and everything before the program reads or ends).
-  if (outputIsTerminal_) std::fflush(output_);
+  if (outputIsTerminal_) flushOutput();
+}
+
+int StreamBackend::flushConsoleOutput() {
+  flushOutput();
+  return outputError_;
 }
 
 KeyEvent StreamBackend::readOneKey() {
-  std::fflush(output_);
+  flushOutput();
   std::optional<platform::DecodedKey> read = platform::readRawKey(input_);
   if (!read) return {KeyEvent::endOfInput, {}};
   if (read->status != platform::KeyStatus::key) return {KeyEvent::invalid, {}};
@@ -41,7 +56,7 @@ void StreamBackend::awaitKey() {
 }
 
 std::optional<std::string> StreamBackend::readLine(std::size_t limit) {
-  std::fflush(output_);
+  flushOutput();
   return platform::readConsoleLine(input_, limit);
 }
 

@@ -18,6 +18,7 @@ class StreamBackend final : public ScreenBackend {
   bool begin(bool& colour, std::string& whyNot) override;
   void show(const Cells&, std::uint32_t, CursorState) override {}
   void consoleOutput(std::string_view bytes) override;
+  int flushConsoleOutput() override;
   KeyEvent nextKey() override;
   bool keyWaiting() override;
   void awaitKey() override;
@@ -27,10 +28,13 @@ class StreamBackend final : public ScreenBackend {
 
  private:
   KeyEvent readOneKey();
+  void flushOutput();
+  void noteOutputFailure();
 
   int input_;
   std::FILE* output_;
   bool outputIsTerminal_;
+  int outputError_ = 0;  // errno of the first write that failed
   std::optional<KeyEvent> pending_;
 };
 

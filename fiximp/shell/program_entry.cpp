@@ -1,6 +1,8 @@
 #include "fiximp/shell/program_entry.h"
 
+#include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "fiximp/import/import_driver.h"
 #include "fiximp/import/run_flags.h"
@@ -10,6 +12,7 @@
 #include "fiximp/spec/import_spec.h"
 #include "fiximp/spec/spec_file.h"
 #include "platform/dos_file.h"
+#include "platform/front_door.h"
 
 namespace fiximp {
 namespace {
@@ -69,14 +72,22 @@ Mode classifyArguments(int count, char** arguments) {
   }
 }
 
+int batchStatus(const ImportOutcome& outcome) {
+  switch (outcome.end) {
+    case ImportEnd::NotRun: return kImportNotRun;
+    case ImportEnd::Interrupted: return kInterruptedEnd;
+    case ImportEnd::ReadToEnd: break;
+  }
+  return outcome.counts.errorsDetected > 0 ? kDataExceptions : kNormalEnd;
+}
+
 int runBatch() {
   batchMode = true;
   if (!readSpecFile()) {
     consolePrintf("File %s contains invalid data\n", specFileName.c_str());
     return kRejectedEnd;
   }
-  runImport();
-  return kNormalEnd;
+  return batchStatus(runImport());
 }
 
 int runMode(Mode mode) {
@@ -90,12 +101,42 @@ int runMode(Mode mode) {
   return kRejectedEnd;
 }
 
+// A run whose messages were lost says so where they can still be read; an
+// end that would claim success cannot, as the report it rests on is missing.
+int checkConsoleOutput(int status) {
+  const int error = flushConsoleOutput();
+  if (error == 0) return status;
+  std::fprintf(stderr, "fiximp: could not write to standard output (%s); what it reports there "
+               "is incomplete\n", std::strerror(error));
+  return status == kNormalEnd || status == kDataExceptions ? kReportLost : status;
+}
+
+constexpr const char* kUsage =
+    "usage: fiximp                  full-screen mode (the menus are not built yet)\n"
+    "       fiximp SPECFILE         import as the spec file says (batch mode)\n"
+    "       fiximp SPECFILE -PRINT  the same, data exceptions on the printer (DOS_PRN)\n"
+    "       fiximp -HELP            print the help screens (not built yet)\n"
+    "       fiximp --help | --version\n"
+    "Exit status of a batch import: 0 imported, 6 imported with data exceptions,\n"
+    "4 not run, 5 stopped part-way, 7 report lost, 130 stopped by Ctrl+C;\n"
+    "1 bad arguments or spec file, 3 file error.\n";
+
+int answerFrontDoor(platform::FrontDoor door) {
+  consoleWrite(door == platform::FrontDoor::Help ? std::string(kUsage)
+                                                 : platform::versionText("fiximp"));
+  return checkConsoleOutput(kNormalEnd);
+}
+
 }  // namespace
 
 int runFiximp(int argc, char** argv) {
-  const int status = runMode(classifyArguments(argc - 1, argv + 1));
+  const int count = argc > 0 ? argc - 1 : 0;
+  const platform::FrontDoor door =
+      platform::frontDoorOf(std::span<char*>(argv + 1, static_cast<size_t>(count)));
+  if (door != platform::FrontDoor::None) return answerFrontDoor(door);
+  const int status = runMode(classifyArguments(count, argv + 1));
   consolePrintf("End Spec Editor\n");
-  return status;
+  return checkConsoleOutput(status);
 }
 
 }  // namespace fiximp

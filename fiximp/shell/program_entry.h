@@ -1,21 +1,33 @@
 // fiximp's program entry: classifies the command line, sets the run flags,
-// starts the interactive menu, a batch import or the help printout, and
-// writes the closing line.
+// starts interactive mode, a batch import or the help printout, and writes
+// the closing line. Interactive mode and the help printout are not built
+// yet: the first starts the full screen and leaves it at once, the second
+// prints nothing.
 #pragma once
+
+#include <csignal>
 
 namespace fiximp {
 
-// Exit statuses of the ends that are not fatal stops. The fatal stops have
-// their own: 3 for file errors, 0 for the import engine's fatal stop, and 2
-// when interactive mode finds no terminal it can use.
-inline constexpr int kNormalEnd = 0;    // interactive end, help printout, batch import run
-inline constexpr int kRejectedEnd = 1;  // bad arguments, or a spec file with invalid data
+// Exit statuses, so that a script can tell how a run ended. The fatal stops
+// set their own: 2 when interactive mode finds no terminal it can use
+// (initScreen), 3 for file errors (kFileErrorExitStatus), 5 for the import
+// engine's fatal stop (kFatalStopExitStatus).
+inline constexpr int kNormalEnd = 0;      // the import read its source to the end, every field
+                                          // stored; interactive end; help printout
+inline constexpr int kRejectedEnd = 1;    // bad arguments, or a spec file with invalid data
+inline constexpr int kImportNotRun = 4;   // the import was refused before the table was touched
+inline constexpr int kDataExceptions = 6; // read to the end, but data exceptions were reported
+inline constexpr int kReportLost = 7;     // an end that would be 0 or 6, but standard output
+                                          // could not take what was written to it
+inline constexpr int kInterruptedEnd = 128 + SIGINT;  // Ctrl+C ended the import
 
 // Command line: none (interactive), "-HELP" (help printout), SPECFILE
 // (batch import), or SPECFILE "-PRINT" (batch import, exceptions printed).
 // Options are compared in uppercase and are uppercased in argv itself.
-// Messages go to the console stream; every end that is not a fatal stop
-// writes "End Spec Editor" last.
+// The single arguments "--help" and "--version" print a usage and the
+// version instead. Messages go to the console stream; every end that is not
+// a fatal stop writes "End Spec Editor" last.
 int runFiximp(int argc, char** argv);
 
 }  // namespace fiximp

@@ -1,10 +1,14 @@
 // tabread: opens a table through the table library and lists it.
 #include "tools/tabread/tabread.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "fiximp/table/field_encoding.h"
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_reading.h"
 #include "platform/dos_file.h"
+#include "platform/front_door.h"
 #include "tools/tabread/listing.h"
 
 namespace tabread {
@@ -12,7 +16,14 @@ namespace {
 
 using namespace fiximp;
 
-constexpr int kShown = 0, kUnreadable = 1, kUsage = 2;
+constexpr int kShown = 0, kUnreadable = 1, kUsage = 2, kOutputFailed = 3;
+
+constexpr const char* kUsageText = "usage: tabread [--csv] TABLE\n";
+constexpr const char* kHelpText =
+    "Prints a table's header and its records, one line each; with --csv, a line of\n"
+    "field names and then one CSV line per record. TABLE may end in .db.\n"
+    "Exit status: 0 listed, 1 the table is missing or damaged, 2 usage,\n"
+    "3 the listing could not be written.\n";
 
 struct Options {
   bool csv = false;
@@ -42,11 +53,52 @@ std::string tableName(std::string path) {
   return path;
 }
 
-// "unable to read (code 18): a block number is beyond the table's blocks"
-std::string failureText() {
-  std::string text = tableErrorText() + " (code " + std::to_string(lastTableError) + ")";
-  if (!tableProblemText().empty()) text += ": " + tableProblemText();
-  return text;
+// Codes the library gives when the system refused an open, read, seek,
+// write or close; with no problem of the bytes noted, errno says why.
+bool systemFailureCode(int code) {
+  using namespace table_error;
+  return code == unlinkFailed || code == lseekFailed || code == createFailed ||
+         code == headerRead || code == headerWrite || code == closeFailed ||
+         code == seekOrigin || code == blockRead || code == blockWrite;
+}
+
+// Why the last table operation failed, in the user's words: what the file
+// holds that cannot be right, or the system's reason; "" if neither is known.
+std::string failureReason() {
+  if (!tableProblemText().empty()) return tableProblemText();
+  if (systemFailureCode(lastTableError) && errno != 0) return std::strerror(errno);
+  return "";
+}
+
+// "block size is 0 (table error 11: unable to read rd)": the reason first,
+// then the library's own text and code. Called right after the failure,
+// while errno still holds the system's reason.
+std::string failureText(std::string reason = failureReason()) {
+  const std::string code = "table error " + std::to_string(lastTableError);
+  if (reason.empty()) return tableErrorText() + " (" + code + ")";
+  return reason + " (" + code + ": " + tableErrorText() + ")";
+}
+
+// A step to the next record fails without a problem of its own bytes when
+// the chain of blocks holds fewer records than the header counts.
+std::string walkFailureText(const TableHeader& header) {
+  std::string reason = failureReason();
+  const int code = lastTableError;
+  if (reason.empty() && (code == table_error::seekInEmpty || code == table_error::seekAfterEnd ||
+                         code == table_error::seekBeforeBegin))
+    reason = "its blocks end before the " + std::to_string(header.recordCount) +
+             " records its header counts";
+  return failureText(reason);
+}
+
+// Standard output that fails ends the listing: nothing more can reach it.
+int outputFailed(std::ostream& err) {
+  err << "tabread: write error: " << std::strerror(errno != 0 ? errno : EIO) << '\n';
+  return kOutputFailed;
+}
+
+int flushed(std::ostream& out, std::ostream& err, int status) {
+  return out.flush() ? status : outputFailed(err);
 }
 
 std::vector<std::string> recordTexts(const TableHandle* table, const TableHeader& header) {
@@ -57,8 +109,9 @@ std::vector<std::string> recordTexts(const TableHandle* table, const TableHeader
   return texts;
 }
 
-// Lists every record; false (with the reason on err) if the chain breaks.
-bool listRecords(TableHandle* table, const Options& options, std::ostream& out, std::ostream& err) {
+// Lists every record: kShown, or kUnreadable (with the reason on err) if
+// the chain breaks, or kOutputFailed.
+int listRecords(TableHandle* table, const Options& options, std::ostream& out, std::ostream& err) {
   const TableHeader& header = *tableHeaderOf(table);
   if (options.csv) {
     printCsvLine(header.fieldNames, out);
@@ -66,10 +119,11 @@ bool listRecords(TableHandle* table, const Options& options, std::ostream& out, 
     printColumnTitles(header, out);
   }
   for (unsigned long number = 1; number <= header.recordCount; ++number) {
+    if (!out) return outputFailed(err);
     if (number > 1 && seekRecord(table, 1, seekFromCurrent) < 0) {
       err << "tabread: table " << options.table << " is damaged at record " << number << ": "
-          << failureText() << '\n';
-      return false;
+          << walkFailureText(header) << '\n';
+      return kUnreadable;
     }
     std::vector<std::string> texts = recordTexts(table, header);
     if (options.csv) {
@@ -78,15 +132,27 @@ bool listRecords(TableHandle* table, const Options& options, std::ostream& out, 
       printRecord(header, number, texts, out);
     }
   }
-  return true;
+  return out ? kShown : outputFailed(err);
+}
+
+// --help and --version: the usage and a few lines, or the version.
+int answerFrontDoor(platform::FrontDoor door, std::ostream& out, std::ostream& err) {
+  if (door == platform::FrontDoor::Help)
+    out << kUsageText << kHelpText;
+  else
+    out << platform::versionText("tabread");
+  return flushed(out, err, kShown);
 }
 
 }  // namespace
 
 int runTabread(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (const platform::FrontDoor door = platform::frontDoorOf(args);
+      door != platform::FrontDoor::None)
+    return answerFrontDoor(door, out, err);
   Options options;
   if (!parseArgs(args, options)) {
-    err << "usage: tabread [--csv] TABLE\n";
+    err << kUsageText;
     return kUsage;
   }
   std::string name = tableName(options.table);
@@ -100,9 +166,9 @@ int runTabread(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kUnreadable;
   }
   if (!options.csv) printSummary(*tableHeaderOf(table), out);
-  bool listed = listRecords(table, options, out, err);
+  const int status = listRecords(table, options, out, err);
   closeTable(table);
-  return listed ? kShown : kUnreadable;
+  return status == kShown ? flushed(out, err, status) : status;
 }
 
 }  // namespace tabread
