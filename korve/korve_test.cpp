@@ -93,6 +93,30 @@ TEST_F(KorveRunTest, WithoutArgumentsPrintsTheUsageAlone) {
   EXPECT_EQ(out.text(), usageText("KORVE"));
 }
 
+// Only the exact single arguments are front doors; anything else names files.
+TEST_F(KorveRunTest, HelpAndVersionAloneAnswerEverythingElseIsAFile) {
+  for (const std::string& door : {std::string("--help"), std::string("--version")}) {
+    StringSink out, diagnostics;
+    EXPECT_EQ(runKorve(std::vector<std::string>{"KORVE", door}, out, diagnostics), kExitAllSummed);
+    const std::string expected =
+        door == "--help" ? "usage: KORVE FILE...\n" : "KORVE (Tangrim utilities) ";
+    EXPECT_EQ(out.text().rfind(expected, 0), 0u) << out.text();
+    EXPECT_EQ(out.text().find(kHeading), std::string::npos);
+    StringSink failing(1);
+    EXPECT_EQ(runKorve(std::vector<std::string>{"KORVE", door}, failing, diagnostics),
+              kExitOutputFailed);
+  }
+  writeFile("a", "x");
+  for (const std::vector<std::string>& names : {std::vector<std::string>{"--HELP"},
+                                                std::vector<std::string>{"--help", "a"}}) {
+    const std::string report = run(names);
+    EXPECT_EQ(report.rfind(kHeading, 0), 0u) << names[0];
+    EXPECT_NE(report.find(pad(names[0]) + std::string(kCannotOpenText)), std::string::npos)
+        << report;
+    EXPECT_EQ(status_, kExitFileFailed);
+  }
+}
+
 TEST_F(KorveRunTest, ReportsEveryKindOfFileByteForByte) {
   writeFile("empty.bin", "");
   writeFile("one.bin", "\x81");

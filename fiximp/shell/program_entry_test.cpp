@@ -146,6 +146,32 @@ TEST_F(FiximpCommandLine, MessagesAndStatuses) {
   }
 }
 
+// Only the exact single arguments are front doors: "-HELP" stays the help
+// printout and anything else keeps the meaning of the command line.
+TEST_F(FiximpCommandLine, HelpAndVersion) {
+  const Outcome help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: fiximp ", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.find("End Spec Editor"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  const Outcome version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("fiximp (Tangrim utilities) ", 0), 0u) << version.out;
+  EXPECT_EQ(version.out.find('\n'), version.out.size() - 1) << "one line";
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } others[] = {
+      {{"--HELP"}, rejected("Invalid File Name --HELP")},
+      {{"--version", "-PRINT"}, rejected("Cannot Open Spec File --version")},
+  };
+  for (const auto& c : others) {
+    const Outcome outcome = run(c.args);
+    EXPECT_EQ(outcome.out, c.out) << c.args[0];
+    EXPECT_EQ(outcome.status, 1) << c.args[0];
+  }
+}
+
 TEST_F(FiximpCommandLine, SpecFileErrorsAreFatalStops) {
   const struct {
     const char* name;
@@ -164,6 +190,7 @@ TEST_F(FiximpCommandLine, SpecFileErrorsAreFatalStops) {
 
 TEST_F(FiximpCommandLine, ValidSpecFileReachesTheImport) {
   const Outcome outcome = run({"sales.spc"});
+  EXPECT_EQ(outcome.status, 4) << "the import did not run";
   EXPECT_NE(outcome.out.find("Cannot find source file SALES.TXT\n"), std::string::npos) << outcome.out;
   EXPECT_EQ(outcome.out.find("contains invalid data"), std::string::npos) << outcome.out;
   const std::string last = "End Spec Editor\n";

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,8 @@ struct Outcome {
 
 class TabreadTest : public ::testing::Test {
  protected:
-  Outcome tabread(const std::string& args) {
-    std::string command = std::string(TABREAD_BINARY) + " " + args + " >out.txt 2>err.txt";
+  Outcome tabread(const std::string& args, const std::string& output = "out.txt") {
+    std::string command = std::string(TABREAD_BINARY) + " " + args + " >" + output + " 2>err.txt";
     int status = std::system(command.c_str());
     return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, sandbox.readFile("out.txt"),
                sandbox.readFile("err.txt")};
@@ -99,7 +101,13 @@ TEST_F(TabreadTest, MissingDamagedAndWrongArguments) {
   EXPECT_EQ(damaged.status, 1);
   EXPECT_EQ(damaged.out, "");
   EXPECT_EQ(damaged.err,
-            "tabread: cannot open table sales: unable to read rd (code 11): block size is 0\n");
+            "tabread: cannot open table sales: block size is 0 (table error 11: unable to read rd)\n");
+
+  std::filesystem::create_directory(sandbox.path("dir.db"));
+  Outcome directory = tabread("dir");
+  EXPECT_EQ(directory.status, 1);
+  EXPECT_EQ(directory.err,
+            "tabread: cannot open table dir: Is a directory (table error 10: unable to create file)\n");
 
   for (const char* args : {"", "--csv", "--bad sales", "a b"}) {
     Outcome usage = tabread(args);
@@ -119,8 +127,49 @@ TEST_F(TabreadTest, ABrokenChainEndsTheListingWithTheRecordItReached) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("C31,31.5,01/04/1990\n"), std::string::npos);
   EXPECT_EQ(run.err,
-            "tabread: table sales is damaged at record 32: unable to read (code 18): "
-            "a block number is beyond the table's blocks\n");
+            "tabread: table sales is damaged at record 32: a block number is beyond the table's "
+            "blocks (table error 18: unable to read)\n");
+}
+
+TEST_F(TabreadTest, AHeaderThatCountsMoreRecordsThanTheBlocksHoldIsNamedSo) {
+  TableHandle* table = fiximp::testing::createExample("sales");
+  fiximp::testing::appendExampleRecords(table, 32);
+  ASSERT_EQ(closeTable(table), 0);
+  std::vector<uint8_t> bytes = fiximp::testing::fileBytes(sandbox.path("sales.db"));
+  fiximp::byte_order::storeLe32(&bytes[0x06], 50);  // record count
+  fiximp::testing::writeBytes(sandbox.path("sales.db"), bytes);
+  Outcome run = tabread("--csv sales");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "tabread: table sales is damaged at record 33: its blocks end before the 50 records "
+            "its header counts (table error 17: attempt to tSeek after end of file)\n");
+}
+
+// Every way out of tabread that writes to standard output checks that the
+// writing worked, as the system's own tools do.
+TEST_F(TabreadTest, FullStandardOutputIsAnError) {
+  TableHandle* table = fiximp::testing::createExample("sales");
+  fiximp::testing::appendExampleRecords(table, 500);  // more than one stdio buffer
+  ASSERT_EQ(closeTable(table), 0);
+  for (const char* args : {"sales", "--csv sales", "--help", "--version"}) {
+    Outcome run = tabread(args, "/dev/full");
+    EXPECT_EQ(run.status, 3) << args;
+    EXPECT_EQ(run.err, "tabread: write error: No space left on device\n") << args;
+  }
+}
+
+TEST_F(TabreadTest, HelpAndVersion) {
+  Outcome help = tabread("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: tabread [--csv] TABLE\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+  Outcome version = tabread("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("tabread \\(Tangrim utilities\\) [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << version.out;
+  for (const char* args : {"--help sales", "--HELP", "-help"}) {
+    EXPECT_EQ(tabread(args).status, 2) << args;
+  }
 }
 
 }  // namespace
