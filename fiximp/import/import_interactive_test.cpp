@@ -74,7 +74,10 @@ TEST_F(InteractiveImport, AnswerNoReportsOnTheScreen) {
   MemoryScreen screen;
   screen.typeText("n");
   screen.pushKeys({keys::enter, keys::escape});  // the answer, then the closing pause
-  runImport();
+  const ImportOutcome outcome = runImport();
+  EXPECT_EQ(outcome.end, ImportEnd::ReadToEnd);
+  EXPECT_EQ(outcome.counts.recordsImported, 3);
+  EXPECT_EQ(outcome.counts.errorsDetected, 2);
   EXPECT_EQ(screen.keysLeft(), 0u);
   EXPECT_NE(importText(screen).find(kReports + kSummary), std::string::npos) << screen.transcript();
   EXPECT_EQ(importText(screen).find(kQuestion), kHead.size() + std::string("0 records processed").size());

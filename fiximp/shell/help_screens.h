@@ -1,9 +1,13 @@
-// fiximp's help screens: shown by F1 in interactive mode, printed by -HELP.
+// fiximp's help screens: to be shown by F1 in interactive mode and printed
+// by -HELP.
+//
+// Not built yet: there are no help texts, so -HELP prints nothing; only the
+// printout's title is set.
 #pragma once
 
 namespace fiximp {
 
-// Prints every help screen on the printer. Leaves specFileName set to
+// Will print every help screen on the printer. Leaves specFileName set to
 // "Help Screens", the title its page headers use.
 void printHelpScreens();
 
