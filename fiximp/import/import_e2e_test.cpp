@@ -300,7 +300,7 @@ TEST_F(ImportE2E, CtrlCStopsALargeImportAndKeepsEveryRecord) {
   EXPECT_EQ(errno, EPIPE);
   close(feed);
   const Outcome run = dir.finish(pid);
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 128 + SIGINT) << run.err;
   long imported = -1;
   const size_t at = run.out.find("\nImport Complete\n");
   ASSERT_NE(at, std::string::npos) << run.out;

@@ -58,7 +58,7 @@ void ScratchDir::writeSpec(const std::string& name, const ImportSpec& spec) cons
 }
 
 pid_t ScratchDir::start(const std::string& program, const std::vector<std::string>& args,
-                        const std::vector<std::string>& env) const {
+                        const std::vector<std::string>& env, const ChildSetup& setup) const {
   const int run = ++runs_;
   const std::string out = (path_ / (".out" + std::to_string(run))).string();
   const std::string err = (path_ / (".err" + std::to_string(run))).string();
@@ -77,6 +77,7 @@ pid_t ScratchDir::start(const std::string& program, const std::vector<std::strin
   dup2(e, 2);
   for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
   unsetenv("DOS_DRIVES");
+  if (setup) setup();
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -97,8 +98,8 @@ Outcome ScratchDir::finish(pid_t pid) const {
 }
 
 pid_t ScratchDir::startFiximp(const std::vector<std::string>& args,
-                              const std::vector<std::string>& env) const {
-  return start(FIXIMP_BINARY, args, env);
+                              const std::vector<std::string>& env, const ChildSetup& setup) const {
+  return start(FIXIMP_BINARY, args, env, setup);
 }
 
 Outcome ScratchDir::fiximp(const std::vector<std::string>& args,
@@ -106,8 +107,8 @@ Outcome ScratchDir::fiximp(const std::vector<std::string>& args,
   return finish(startFiximp(args, env));
 }
 
-Outcome ScratchDir::tabread(const std::vector<std::string>& args) const {
-  return finish(start(TABREAD_BINARY, args, {}));
+Outcome ScratchDir::tabread(const std::vector<std::string>& args, const ChildSetup& setup) const {
+  return finish(start(TABREAD_BINARY, args, {}, setup));
 }
 
 }  // namespace fiximp::testing

@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "fiximp/import/break_flag.h"
 #include "fiximp/import/import_driver.h"
 #include "fiximp/import/run_flags.h"
 #include "fiximp/screen/screen.h"
 #include "fiximp/shell/help_screens.h"
 #include "fiximp/shell/primary_menu.h"
+#include "fiximp/spec/abort_on_file_error.h"
 #include "fiximp/spec/import_spec.h"
 #include "fiximp/spec/spec_file.h"
 #include "platform/dos_file.h"
@@ -32,6 +34,7 @@ bool checkSpecFileName(const char* name) {
   specFileName.assign(name);
   if (!platform::fileExists(specFileName.view())) {
     consolePrintf("Cannot Open Spec File %s\n", name);
+    explainMissingDrive();
     return false;
   }
   return true;
@@ -76,6 +79,8 @@ int runBatch() {
     return kRejectedEnd;
   }
   runImport();
+  // Ended by a signal: the status says which, as a shell would.
+  if (const int breakSignal = importBreakSignal()) return 128 + breakSignal;
   return kNormalEnd;
 }
 
