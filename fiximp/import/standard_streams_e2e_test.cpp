@@ -27,10 +27,18 @@ void closeInputAndOutput() {
   close(STDOUT_FILENO);
 }
 
-// A table SALES with one record, made by fiximp.
+// Output is buffered: only more of it than a buffer holds is written while
+// the table is open.
+std::string lines(const char* line, int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) bytes += line;
+  return bytes;
+}
+
+// A table SALES, made by fiximp, whose listing fills several buffers.
 void makeTable(const ScratchDir& dir) {
   dir.writeSpec("MAKE.SPC", makeSpec("SALES", "Create", "FIRST.TXT", "19", kFields));
-  dir.write("FIRST.TXT", "First             1\r\n");
+  dir.write("FIRST.TXT", lines("First             1\r\n", 1000));
   ASSERT_EQ(dir.fiximp({"MAKE.SPC"}).status, 0);
 }
 
@@ -51,7 +59,7 @@ TEST(StandardStreamsE2E, AppendWithoutStandardStreamsWritesOnlyTheTable) {
   open.write("SALES.db", closed.read("SALES.db"));
   for (const ScratchDir* dir : {&closed, &open}) {
     dir->writeSpec("MORE.SPC", makeSpec("SALES", "Append", "MORE.TXT", "19", kFields));
-    dir->write("MORE.TXT", "Second      (12.00)\r\nThird             3\r\n");
+    dir->write("MORE.TXT", lines("Second      (12.00)\r\nThird             3\r\n", 500));
   }
   const Outcome withStreams = open.fiximp({"MORE.SPC"});
   ASSERT_NE(withStreams.out.find("Exception - Record:     1 - Field: Amount"), std::string::npos)
