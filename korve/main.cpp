@@ -6,8 +6,12 @@
 #include "korve/korve.h"
 #include "korve/stdio_sink.h"
 #include "platform/dos_path.h"
+#include "platform/standard_streams.h"
+#include "platform/write_signals.h"
 
 int main(int argc, char** argv) {
+  platform::guardStandardStreams();
+  platform::ignoreWriteSignals();
   platform::initDrives(platform::DriveDefaults::Plain);
   const std::vector<std::string> args(argv, argv + argc);
   korve::StdioSink out(stdout);

@@ -31,6 +31,7 @@ struct DriveMap {
   int current = 2;  // C:
   bool initialised = false;
   std::string problem;  // the DOS_DRIVES entries skipped, for the user
+  int lastDrive = -1;   // drive of the latest path resolved; -1 none or host path
 };
 
 DriveMap& driveMap() {
@@ -240,6 +241,7 @@ std::nullopt_t noDevice() {
 // Splits off the drive and makes the path absolute within it.
 std::optional<Resolved> resolve(std::string_view dosPath) {
   ensureInitialised();
+  driveMap().lastDrive = -1;
   Resolved out;
   if (!dosPath.empty() && dosPath[0] == '/') {
     appendParts(out.parts, splitHost(dosPath));
@@ -253,6 +255,7 @@ std::optional<Resolved> resolve(std::string_view dosPath) {
     dosPath.remove_prefix(2);
   }
   if (!validDrive(out.drive)) return noDevice();
+  driveMap().lastDrive = out.drive;
   if (dosPath.empty() || !isSeparator(dosPath[0])) out.parts = driveMap().drives[out.drive].current;
   appendParts(out.parts, splitParts(dosPath));
   return out;
@@ -328,6 +331,15 @@ bool isNotReadyError(int errorNumber) {
   return errorNumber == ENOMEDIUM || errorNumber == ENXIO || errorNumber == EIO;
 }
 
+std::string missingDriveText() {
+  const int drive = driveMap().lastDrive;
+  if (!validDrive(drive)) return "";
+  const std::string& directory = driveMap().drives[drive].directory;
+  if (isHostDirectory(directory)) return "";
+  return std::string("drive ") + static_cast<char>('A' + drive) + ": is mapped to " + directory +
+         ", which is missing";
+}
+
 std::string currentDirectory(int drive) {
   ensureInitialised();
   if (!validDrive(drive)) return "";
@@ -363,7 +375,10 @@ bool changeDirectory(std::string_view dosPath) {
 }
 
 std::optional<std::string> hostPath(std::string_view dosPath) {
-  if (!dosPath.empty() && dosPath[0] == '/') return std::string(dosPath);
+  if (!dosPath.empty() && dosPath[0] == '/') {
+    driveMap().lastDrive = -1;
+    return std::string(dosPath);
+  }
   auto path = resolve(dosPath);
   if (!path) return std::nullopt;
   std::string base = baseDirectory(*path);

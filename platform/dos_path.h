@@ -40,6 +40,12 @@ bool driveReady(int drive);            // mapped and its directory is there
 // that is gone, an I/O error): the ones a device-error handler may retry.
 bool isNotReadyError(int errorNumber);
 
+// Why a file on the drive of the latest DOS path translated cannot be
+// there: "drive D: is mapped to /mnt/usb, which is missing" when that
+// drive's host directory does not exist; otherwise "". For the message of
+// a failure that path met (ENOENT alone would not say which directory).
+std::string missingDriveText();
+
 // The current directory of a drive as a DOS path without drive ("\" or
 // "\SUB\DIR"), and changing it (false if no such directory).
 std::string currentDirectory(int drive);

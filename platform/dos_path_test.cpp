@@ -119,6 +119,23 @@ TEST_F(DosPathTest, DriveWithoutItsDirectoryIsNotReady) {
   EXPECT_FALSE(isNotReadyError(ENOENT));
 }
 
+// The latest path translated decides: only one on the drive without its
+// directory names that directory.
+TEST_F(DosPathTest, MissingDriveDirectoryIsNamedForTheLatestPath) {
+  std::string drives = "B=" + box.path("gone") + ",C=" + box.path("c");
+  box.useDrives(drives.c_str());
+  const std::string named = "drive B: is mapped to " + box.path("gone") + ", which is missing";
+  const struct {
+    const char* path;
+    std::string text;
+  } cases[] = {{"B:\\X.TXT", named}, {"C:\\X.TXT", ""}, {"/tmp/x", ""}, {"Q:\\X", ""}};
+  for (const auto& c : cases) {
+    hostPath("B:\\FIRST.TXT");
+    hostPath(c.path);
+    EXPECT_EQ(missingDriveText(), c.text) << c.path;
+  }
+}
+
 TEST(DosDrives, DefaultsAndMalformedEntries) {
   DriveSandbox box;
   box.makeDirectory("floppy");

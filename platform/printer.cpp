@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/write_signals.h"
 
 extern char** environ;
 
@@ -101,9 +102,13 @@ int spawnShell(const std::string& command, int input, int output, pid_t& child) 
   } else {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   }
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  defaultWriteSignalsOnSpawn(attributes);  // the spooler is not ours to change
   std::string text = command;
   char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), text.data(), nullptr};
-  int error = posix_spawn(&child, "/bin/sh", &actions, nullptr, argv, environ);
+  int error = posix_spawn(&child, "/bin/sh", &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return error;
 }
@@ -144,6 +149,13 @@ bool PrinterStream::openFile(const std::string& path) {
 bool PrinterStream::openCommand(const std::string& command) {
   target_ = "the printer command \"" + command + "\"";
   isPipe_ = true;
+  // "sh -c" would take an empty command and succeed, and the printout
+  // would go nowhere.
+  if (command.find_first_not_of(" \t") == std::string::npos) {
+    error_ = "Cannot start the printer: DOS_PRN names no command after \"|\"";
+    failed_ = true;
+    return false;
+  }
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return fail("Cannot start", errno);
   childOutput_ = std::tmpfile();

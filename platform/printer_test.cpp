@@ -82,6 +82,8 @@ TEST(Printer, FailuresAreReported) {
       {"|no-such-spooler-command", "exit status 127"},
       {"|kill -9 $$", "ended by signal 9"},
       {"nodir/listing.txt", "No such file or directory"},
+      {"|", "names no command"},
+      {"|  ", "names no command"},
   };
   for (const auto& c : cases) {
     ScopedEnv prn("DOS_PRN", c.target);

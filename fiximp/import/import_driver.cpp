@@ -31,6 +31,12 @@ char capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a'
 
 void pause() { waitForKey(""); }
 
+// A missing drive directory is named on standard error, where the full
+// screen of interactive mode cannot be disturbed.
+void explainInBatch() {
+  if (batchMode) explainMissingDrive();
+}
+
 // The table library's name: tableName without a final ".DB" (any case).
 std::string libraryTableName(std::string_view tableName) {
   if (tableName.size() >= 3) {
@@ -48,7 +54,10 @@ TableHandle* createFromFieldTable(const std::string& name, const std::vector<Imp
     types.push_back(field.typeText);
   }
   TableHandle* table = createTable(name, names, types, 0);
-  if (table == nullptr) consolePrintf("Cannot create table %s\n", importSpec.tableName.c_str());
+  if (table == nullptr) {
+    consolePrintf("Cannot create table %s\n", importSpec.tableName.c_str());
+    explainInBatch();
+  }
   return table;
 }
 
@@ -56,10 +65,14 @@ TableHandle* appendTo(const std::string& name) {
   const char* shown = importSpec.tableName.c_str();
   if (!tableExists(name)) {
     consolePrintf("Table %s does not exist -- cannot append\n", shown);
+    explainInBatch();
     return nullptr;
   }
   TableHandle* table = openTable(name);
-  if (table == nullptr) consolePrintf("Cannot open table %s\n", shown);
+  if (table == nullptr) {
+    consolePrintf("Cannot open table %s\n", shown);
+    explainInBatch();
+  }
   return table;
 }
 
@@ -198,6 +211,7 @@ ImportOutcome runImport() {
   resetExceptionStream();
   if (!openSource(importSpec.sourceFileName.view())) {
     consolePrintf("Cannot find source file %s\n", importSpec.sourceFileName.c_str());
+    explainInBatch();
     pause();
     return kNotRun;
   }

@@ -2,8 +2,10 @@
 
 #include <new>
 
+#include "fiximp/import/break_flag.h"
 #include "fiximp/import/fatal_stop.h"
 #include "fiximp/spec/abort_on_file_error.h"
+#include "platform/ctrl_break.h"
 #include "platform/dos_file.h"
 
 namespace fiximp {
@@ -23,19 +25,28 @@ bool openSource(std::string_view fileName) {
   return true;
 }
 
+namespace {
+
+int endOfSource(SourceReader& r) {
+  r.position = 0;
+  r.fill = kEndOfSource;
+  return kEndOfSource;
+}
+
+}  // namespace
+
 int refillSource() {
   SourceReader& r = sourceReader;
+  // After a break the file is not read again, and a read that waits for a
+  // silent writer gives up: a record that never ends still ends.
+  if (importInterrupted || !platform::awaitInputOrBreak(r.file)) return endOfSource(r);
   const long count = platform::readFile(r.file, r.buffer, kSourceBufferSize);
   if (count < 0) {
     // Keep what the import has stored so far before the program ends.
     keepImportedRecords();
     abortOnFileError("Read Error");
   }
-  if (count == 0) {
-    r.position = 0;
-    r.fill = kEndOfSource;
-    return kEndOfSource;
-  }
+  if (count == 0) return endOfSource(r);
   r.fill = static_cast<int>(count);
   r.position = 1;
   return r.buffer[0];

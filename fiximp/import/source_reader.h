@@ -26,6 +26,10 @@ bool openSource(std::string_view fileName);
 
 // Refills the buffer and gives its first byte, or -1 at the end of the
 // file. A read that fails ends the program with "Read Error".
+// Once importInterrupted is set (also while the read waits for data), the
+// file ends here: the record being read is finished with the characters
+// read so far, like a last line without its carriage return, and the loop
+// then stops at the flag.
 int refillSource();
 
 // The next byte of the source file (0 to 255), or -1 at its end.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fiximp/import/break_flag.h"
 #include "fiximp/import/source_record.h"
 #include "platform/file_seam.h"
 #include "platform/testing/faulty_file_seam.h"
@@ -105,6 +106,29 @@ TEST_F(SourceFileTest, FailedReadIsAFileErrorStop) {
         if (openSource(path)) nextSourceByte();
       },
       ::testing::ExitedWithCode(3), "Read Error: Input/output error");
+}
+
+// A break that comes while a block is read: the line in the buffer never
+// ends there, and the file is not read again.
+class BreakDuringRead : public ReadLog {
+ public:
+  ssize_t read(int fd, void* buffer, size_t count) override {
+    importInterrupted = 1;
+    return ReadLog::read(fd, buffer, count);
+  }
+};
+
+TEST_F(SourceFileTest, BreakFinishesTheRecordWithWhatWasRead) {
+  const std::string path = write("AB\r\n" + std::string(kSourceBufferSize, 'C') + "\r\nDE\r\n");
+  BreakDuringRead breaking;
+  platform::ScopedFileSeam seam(breaking);
+  ASSERT_TRUE(openSource(path));
+  SourceRecordReader reader(3);
+  std::vector<std::string> got;
+  while (reader.next()) got.emplace_back(reader.record(), reader.recordLength());
+  importInterrupted = 0;
+  EXPECT_EQ(got, (std::vector<std::string>{"AB ", "CCC"}));
+  EXPECT_EQ(breaking.asked.size(), 1u);
 }
 
 TEST_F(SourceFileTest, RecordRules) {

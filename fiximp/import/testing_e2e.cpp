@@ -85,7 +85,8 @@ bool redirectOutput(Output output, const std::string& collected) {
 }  // namespace
 
 pid_t ScratchDir::start(const std::string& program, const std::vector<std::string>& args,
-                        const std::vector<std::string>& env, Output output) const {
+                        const std::vector<std::string>& env, const ChildSetup& setup,
+                        Output output) const {
   const int run = ++runs_;
   const std::string out = (path_ / (".out" + std::to_string(run))).string();
   const std::string err = (path_ / (".err" + std::to_string(run))).string();
@@ -102,6 +103,7 @@ pid_t ScratchDir::start(const std::string& program, const std::vector<std::strin
   dup2(e, 2);
   for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
   unsetenv("DOS_DRIVES");
+  if (setup) setup();
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -123,17 +125,18 @@ Outcome ScratchDir::finish(pid_t pid) const {
 }
 
 pid_t ScratchDir::startFiximp(const std::vector<std::string>& args,
-                              const std::vector<std::string>& env, Output output) const {
-  return start(FIXIMP_BINARY, args, env, output);
+                              const std::vector<std::string>& env, const ChildSetup& setup,
+                              Output output) const {
+  return start(FIXIMP_BINARY, args, env, setup, output);
 }
 
 Outcome ScratchDir::fiximp(const std::vector<std::string>& args,
                            const std::vector<std::string>& env, Output output) const {
-  return finish(startFiximp(args, env, output));
+  return finish(startFiximp(args, env, {}, output));
 }
 
-Outcome ScratchDir::tabread(const std::vector<std::string>& args) const {
-  return finish(start(TABREAD_BINARY, args, {}, Output::Collected));
+Outcome ScratchDir::tabread(const std::vector<std::string>& args, const ChildSetup& setup) const {
+  return finish(start(TABREAD_BINARY, args, {}, setup, Output::Collected));
 }
 
 }  // namespace fiximp::testing

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ struct FieldLayout {
 ImportSpec makeSpec(const char* table, const char* action, const char* source,
                     const char* recordLength, const std::vector<FieldLayout>& fields);
 
+// Runs in a started program's process just before it is executed, with its
+// standard streams in place: to close one, or to set a limit.
+using ChildSetup = std::function<void()>;
+
 class ScratchDir {
  public:
   ScratchDir();
@@ -49,16 +54,16 @@ class ScratchDir {
   // Starts fiximp with the arguments here; env holds NAME=VALUE additions.
   pid_t startFiximp(const std::vector<std::string>& args,
                     const std::vector<std::string>& env = {},
-                    Output output = Output::Collected) const;
+                    const ChildSetup& setup = {}, Output output = Output::Collected) const;
   Outcome finish(pid_t pid) const;
   Outcome fiximp(const std::vector<std::string>& args,
                  const std::vector<std::string>& env = {},
                  Output output = Output::Collected) const;
-  Outcome tabread(const std::vector<std::string>& args) const;
+  Outcome tabread(const std::vector<std::string>& args, const ChildSetup& setup = {}) const;
 
  private:
   pid_t start(const std::string& program, const std::vector<std::string>& args,
-              const std::vector<std::string>& env, Output output) const;
+              const std::vector<std::string>& env, const ChildSetup& setup, Output output) const;
   std::filesystem::path path_;
   mutable int runs_ = 0;
   mutable std::map<pid_t, int> runOf_;  // where each started program's output goes

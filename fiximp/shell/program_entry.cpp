@@ -4,15 +4,18 @@
 #include <cstring>
 #include <span>
 
+#include "fiximp/import/break_flag.h"
 #include "fiximp/import/import_driver.h"
 #include "fiximp/import/run_flags.h"
 #include "fiximp/screen/screen.h"
 #include "fiximp/shell/help_screens.h"
 #include "fiximp/shell/primary_menu.h"
+#include "fiximp/spec/abort_on_file_error.h"
 #include "fiximp/spec/import_spec.h"
 #include "fiximp/spec/spec_file.h"
 #include "platform/dos_file.h"
 #include "platform/front_door.h"
+#include "platform/standard_streams.h"
 
 namespace fiximp {
 namespace {
@@ -35,6 +38,7 @@ bool checkSpecFileName(const char* name) {
   specFileName.assign(name);
   if (!platform::fileExists(specFileName.view())) {
     consolePrintf("Cannot Open Spec File %s\n", name);
+    explainMissingDrive();
     return false;
   }
   return true;
@@ -75,7 +79,7 @@ Mode classifyArguments(int count, char** arguments) {
 int batchStatus(const ImportOutcome& outcome) {
   switch (outcome.end) {
     case ImportEnd::NotRun: return kImportNotRun;
-    case ImportEnd::Interrupted: return kInterruptedEnd;
+    case ImportEnd::Interrupted: return interruptedEnd(importBreakSignal() != 0 ? importBreakSignal() : SIGINT);
     case ImportEnd::ReadToEnd: break;
   }
   return outcome.counts.errorsDetected > 0 ? kDataExceptions : kNormalEnd;
@@ -105,9 +109,12 @@ int runMode(Mode mode) {
 // end that would claim success cannot, as the report it rests on is missing.
 int checkConsoleOutput(int status) {
   const int error = flushConsoleOutput();
-  if (error == 0) return status;
+  // A standard output closed at start was given /dev/null, which takes
+  // everything: the report is lost all the same.
+  const bool closed = platform::standardStreamClosedAtStart(1);
+  if (error == 0 && !closed) return status;
   std::fprintf(stderr, "fiximp: could not write to standard output (%s); what it reports there "
-               "is incomplete\n", std::strerror(error));
+               "is incomplete\n", closed ? "it was closed" : std::strerror(error));
   return status == kNormalEnd || status == kDataExceptions ? kReportLost : status;
 }
 

@@ -20,7 +20,9 @@ inline constexpr int kImportNotRun = 4;   // the import was refused before the t
 inline constexpr int kDataExceptions = 6; // read to the end, but data exceptions were reported
 inline constexpr int kReportLost = 7;     // an end that would be 0 or 6, but standard output
                                           // could not take what was written to it
-inline constexpr int kInterruptedEnd = 128 + SIGINT;  // Ctrl+C ended the import
+// Ctrl+C, SIGTERM or SIGHUP ended the import: 128 + the signal's number, as a
+// shell shows a program that died of it (130 for Ctrl+C).
+inline constexpr int interruptedEnd(int signalNumber) { return 128 + signalNumber; }
 
 // Command line: none (interactive), "-HELP" (help printout), SPECFILE
 // (batch import), or SPECFILE "-PRINT" (batch import, exceptions printed).

@@ -1,17 +1,29 @@
 #include "fiximp/spec/abort_on_file_error.h"
 
 #include <cstdio>
-#include <string>
 
 #include "fiximp/screen/screen.h"
 #include "platform/dos_file.h"
+#include "platform/dos_path.h"
 #include "platform/exit_hooks.h"
 
 namespace fiximp {
 
+std::string fileErrorReason() {
+  std::string reason = platform::lastErrorText();
+  if (const std::string missing = platform::missingDriveText(); !missing.empty())
+    reason += " (" + missing + ")";
+  return reason;
+}
+
+void explainMissingDrive() {
+  if (const std::string missing = platform::missingDriveText(); !missing.empty())
+    std::fprintf(stderr, "fiximp: %s\n", missing.c_str());
+}
+
 void abortOnFileError(std::string_view message) {
   // Taken before the screen calls, which may change errno.
-  const std::string reason = platform::lastErrorText();
+  const std::string reason = fileErrorReason();
   clearScreen();
   setCursor(kBottomRow, 0);
   endScreen();

@@ -1,6 +1,8 @@
-// The fatal stop of fiximp for errors on the spec file and the source file.
+// The fatal stop of fiximp for errors on the spec file and the source file,
+// and the reason a file on a drive without its directory cannot be used.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace fiximp {
@@ -12,5 +14,17 @@ namespace fiximp {
 [[noreturn]] void abortOnFileError(std::string_view message);
 
 inline constexpr int kFileErrorExitStatus = 3;
+
+// The system's error text for the last failure; when the latest file named
+// lies on a drive whose host directory is missing, that directory is named
+// after it: "No such file or directory (drive D: is mapped to /mnt/usb,
+// which is missing)".
+std::string fileErrorReason();
+
+// For the messages that have no room for a reason ("Cannot find source
+// file ..."): when the latest file named lies on a drive whose host
+// directory is missing, writes "fiximp: drive D: is mapped to ..., which is
+// missing" on standard error. For use outside the full screen only.
+void explainMissingDrive();
 
 }  // namespace fiximp

@@ -4,9 +4,13 @@
 #include <vector>
 
 #include "platform/dos_path.h"
+#include "platform/standard_streams.h"
+#include "platform/write_signals.h"
 #include "tools/tabread/tabread.h"
 
 int main(int argc, char** argv) {
+  platform::guardStandardStreams();
+  platform::ignoreWriteSignals();
   platform::initDrives();
   std::vector<std::string> args(argv + 1, argv + argc);
   int status = tabread::runTabread(args, std::cout, std::cerr);
