@@ -112,11 +112,15 @@ std::string hexBytes(std::span<const uint8_t> field) {
   return text;
 }
 
-bool encodeNumber(std::string_view text, bool money, uint8_t* field) {
+inline bool encodeNumber(std::string_view text, bool money, uint8_t* field) {
   const std::optional<double> value = numberValueOf(text, money);
   if (value) encodeDouble(*value, field);
   return value.has_value();
 }
+
+// encodeFieldText's own reading of a money or number text; out of line, so
+// that the stores keep their number path to themselves.
+[[gnu::noinline]] bool encodePunctuatedNumber(std::string_view text, bool money, uint8_t* field);
 
 // The copy encodeFieldText reads for money and number: a leading "(" stands
 // for "-", and "," and ")" are left out. A text that passed fieldTextValid
@@ -136,6 +140,10 @@ std::string withoutPunctuation(std::string_view text) {
 
 bool hasPunctuation(std::string_view text) {
   return text.find_first_of("(,)") != std::string_view::npos;
+}
+
+bool encodePunctuatedNumber(std::string_view text, bool money, uint8_t* field) {
+  return encodeNumber(withoutPunctuation(text), money, field);
 }
 
 // The check and the encoding for fields of one kind. A kind known when
@@ -205,7 +213,7 @@ bool encodeFieldText(uint16_t typeWord, std::string_view text, std::span<uint8_t
   if (field.size() != static_cast<size_t>(fieldSizeOf(typeWord))) return false;
   const FieldKind kind = kindOfTypeWord(typeWord);
   if ((kind == FieldKind::Money || kind == FieldKind::Number) && hasPunctuation(text))
-    return encodeNumber(withoutPunctuation(text), kind == FieldKind::Money, field.data());
+    return encodePunctuatedNumber(text, kind == FieldKind::Money, field.data());
   return encodeFieldValue(kind, text, field.data(), fieldSizeOf(typeWord));
 }
 
