@@ -1,6 +1,7 @@
 // Scans of source bytes many at a time, for the two loops the import runs
 // over every column of every record: finding where a line ends and
-// finding the padding blanks of a field. On x86-64 they take sixteen bytes
+// finding a field's text (its columns up to the first NUL) and the
+// padding blanks around it. On x86-64 they take sixteen bytes
 // per step (SSE2, which every such processor has); elsewhere eight, in the
 // bits of a 64-bit word. Both give the same answers; the portable ones are
 // always compiled, so that tests can hold them against each other.
@@ -17,8 +18,9 @@
 namespace fiximp::byte_scan {
 
 // Bit i set for every byte i of the `length` bytes at `p` (0 to 64) that
-// is not a blank.
-uint64_t nonBlankBits(const char* p, int length);
+// is not a blank and comes before the first NUL: a field's text ends at a
+// NUL, as a NUL-terminated field buffer ends it.
+uint64_t textBits(const char* p, int length);
 
 // The first byte below 32 in [p, end), or end.
 const unsigned char* firstControl(const unsigned char* p, const unsigned char* end);
@@ -36,31 +38,48 @@ inline uint64_t loadWord(const void* p) {
   return word;
 }
 
-// The top bit of every byte of `word` that is not a blank. Exact for every
+// The top bit of every byte of `word` that is not zero. Exact for every
 // byte value: the low seven bits are tested by an addition that cannot
 // carry into the next byte, the top bit by the OR.
-inline uint64_t nonBlankBytes(uint64_t word) {
-  const uint64_t x = word ^ (kOnes * ' ');
-  return (((x & kLow7) + kLow7) | x) & kHighBits;
-}
+inline uint64_t nonZeroBytes(uint64_t word) { return (((word & kLow7) + kLow7) | word) & kHighBits; }
+
+inline uint64_t nonBlankBytes(uint64_t word) { return nonZeroBytes(word ^ (kOnes * ' ')); }
+inline uint64_t nulBytes(uint64_t word) { return ~nonZeroBytes(word) & kHighBits; }
 
 // The eight top bits of `bytes` gathered into bits 0 to 7: the multiplier
 // moves the bit of byte i to bit 56 + i, and no two of its products meet.
 inline uint64_t byteBits(uint64_t bytes) { return ((bytes >> 7) * 0x0102040810204080ULL) >> 56; }
 
+// Columns with a NUL are rare: they are looked at one by one, so that the
+// scans of the others only need to learn whether there is one.
+[[gnu::cold, gnu::noinline]] inline uint64_t textBitsUpToNul(const char* p, int length) {
+  uint64_t bits = 0;
+  for (int i = 0; i < length && p[i] != '\0'; ++i) bits |= uint64_t{p[i] != ' '} << i;
+  return bits;
+}
+
 // A last group of fewer than eight bytes is read as the eight bytes that
 // end the run; the bytes it shares with the group before give the same
 // bits again.
-inline uint64_t nonBlankBits(const char* p, int length) {
+inline uint64_t textBits(const char* p, int length) {
   uint64_t bits = 0;
   if (length < 8) {
-    for (int i = 0; i < length; ++i) bits |= uint64_t{p[i] != ' '} << i;
+    for (int i = 0; i < length && p[i] != '\0'; ++i) bits |= uint64_t{p[i] != ' '} << i;
     return bits;
   }
+  uint64_t nuls = 0;
   int at = 0;
-  for (; at + 8 <= length; at += 8) bits |= byteBits(nonBlankBytes(loadWord(p + at))) << at;
-  if (at < length) bits |= byteBits(nonBlankBytes(loadWord(p + length - 8))) << (length - 8);
-  return bits;
+  for (; at + 8 <= length; at += 8) {
+    const uint64_t word = loadWord(p + at);
+    bits |= byteBits(nonBlankBytes(word)) << at;
+    nuls |= nulBytes(word);
+  }
+  if (at < length) {
+    const uint64_t word = loadWord(p + length - 8);
+    bits |= byteBits(nonBlankBytes(word)) << (length - 8);
+    nuls |= nulBytes(word);
+  }
+  return nuls == 0 ? bits : textBitsUpToNul(p, length);
 }
 
 // The lowest byte flagged by the borrow test is always a true one (a
@@ -80,30 +99,42 @@ inline const unsigned char* firstControl(const unsigned char* p, const unsigned 
 #if defined(__SSE2__)
 namespace sse2 {
 
-// Bit i set for every byte i of the sixteen at `p` that is not a blank.
-inline uint64_t nonBlank16(const char* p) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+// Bit i set for every byte i of the sixteen in `bytes` that is not a blank.
+inline uint64_t nonBlank16(__m128i bytes) {
   const int blanks = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')));
   return static_cast<uint64_t>(~blanks & 0xFFFF);
 }
 
+inline __m128i loadBytes(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
 // Runs of 8 to 15 bytes are read as their first eight and their last
 // eight, side by side in one register.
-inline uint64_t nonBlankBits(const char* p, int length) {
-  if (length < 8) return portable::nonBlankBits(p, length);
+inline uint64_t textBits(const char* p, int length) {
+  if (length < 8) return portable::textBits(p, length);
+  const __m128i zero = _mm_setzero_si128();
+  uint64_t bits = 0;
+  __m128i nuls = zero;
   if (length < 16) {
     const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
     const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + length - 8));
-    const int blanks =
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_unpacklo_epi64(first, last), _mm_set1_epi8(' ')));
-    const auto bits = static_cast<uint64_t>(~blanks & 0xFFFF);
-    return (bits & 0xFF) | (bits >> 8) << (length - 8);
+    const __m128i bytes = _mm_unpacklo_epi64(first, last);
+    const uint64_t both = nonBlank16(bytes);
+    bits = (both & 0xFF) | (both >> 8) << (length - 8);
+    nuls = _mm_cmpeq_epi8(bytes, zero);
+  } else {
+    int at = 0;
+    for (; at + 16 <= length; at += 16) {
+      const __m128i bytes = loadBytes(p + at);
+      bits |= nonBlank16(bytes) << at;
+      nuls = _mm_or_si128(nuls, _mm_cmpeq_epi8(bytes, zero));
+    }
+    if (at < length) {
+      const __m128i bytes = loadBytes(p + length - 16);
+      bits |= nonBlank16(bytes) << (length - 16);
+      nuls = _mm_or_si128(nuls, _mm_cmpeq_epi8(bytes, zero));
+    }
   }
-  uint64_t bits = 0;
-  int at = 0;
-  for (; at + 16 <= length; at += 16) bits |= nonBlank16(p + at) << at;
-  if (at < length) bits |= nonBlank16(p + length - 16) << (length - 16);
-  return bits;
+  return _mm_movemask_epi8(nuls) == 0 ? bits : portable::textBitsUpToNul(p, length);
 }
 
 // A byte is below 32 when its top three bits are clear.
@@ -124,7 +155,7 @@ namespace fast = sse2;
 namespace fast = portable;
 #endif
 
-inline uint64_t nonBlankBits(const char* p, int length) { return fast::nonBlankBits(p, length); }
+inline uint64_t textBits(const char* p, int length) { return fast::textBits(p, length); }
 
 inline const unsigned char* firstControl(const unsigned char* p, const unsigned char* end) {
   return fast::firstControl(p, end);

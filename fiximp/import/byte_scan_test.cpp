@@ -22,24 +22,28 @@ std::vector<unsigned char> randomBytes(std::mt19937& random, size_t size, unsign
   return bytes;
 }
 
-uint64_t nonBlankBitsOneByOne(const unsigned char* p, int length) {
+uint64_t textBitsOneByOne(const unsigned char* p, int length) {
   uint64_t bits = 0;
-  for (int i = 0; i < length; ++i)
+  for (int i = 0; i < length && p[i] != 0; ++i)
     if (p[i] != ' ') bits |= uint64_t{1} << i;
   return bits;
 }
 
-TEST(ByteScan, NonBlankBitsOfEveryLength) {
+TEST(ByteScan, TextBitsOfEveryLength) {
   std::mt19937 random(7);
   for (int length = 0; length <= 64; ++length) {
     for (int trial = 0; trial < 300; ++trial) {
       // Scanned from inside a larger buffer, so that reading past the run would show.
-      const std::vector<unsigned char> bytes = randomBytes(random, 70, 70);
+      std::vector<unsigned char> bytes = randomBytes(random, 70, 70);
+      // Most runs hold no NUL, the rest one or more at any place.
+      if (trial % 3 != 0)
+        for (unsigned char& b : bytes)
+          if (b == 0) b = 0x01;
       const unsigned char* p = bytes.data() + 3;
       const auto* chars = reinterpret_cast<const char*>(p);
-      const uint64_t expected = nonBlankBitsOneByOne(p, length);
-      ASSERT_EQ(byte_scan::portable::nonBlankBits(chars, length), expected) << length;
-      ASSERT_EQ(byte_scan::nonBlankBits(chars, length), expected) << length;
+      const uint64_t expected = textBitsOneByOne(p, length);
+      ASSERT_EQ(byte_scan::portable::textBits(chars, length), expected) << length;
+      ASSERT_EQ(byte_scan::textBits(chars, length), expected) << length;
     }
   }
 }

@@ -58,20 +58,23 @@ const char* trimStart(const char* begin, const char* end) {
   return begin;
 }
 
-// A field's columns, and within them its text without the padding.
+// A field's columns, and within them its text without the padding. The
+// text ends at the first NUL of the columns, as the field buffer's own NUL
+// would end it.
 struct TrimmedField {
   const char* begin;  // the first column
   const char* first;  // the first column that is not a blank
-  const char* end;    // behind the last column that is not a blank
+  const char* end;    // behind the last column before any NUL that is not a blank
 };
 
 TrimmedField trimmed(const char* begin, int length) {
   if (length <= kMaskedColumns) {
-    const uint64_t mask = byte_scan::nonBlankBits(begin, length);
+    const uint64_t mask = byte_scan::textBits(begin, length);
     if (mask == 0) return {begin, begin, begin};
     return {begin, begin + std::countr_zero(mask), begin + kMaskedColumns - std::countl_zero(mask)};
   }
-  const char* end = trimEnd(begin, begin + length);
+  const auto* nul = static_cast<const char*>(std::memchr(begin, '\0', static_cast<size_t>(length)));
+  const char* end = trimEnd(begin, nul != nullptr ? nul : begin + length);
   return {begin, trimStart(begin, end), end};
 }
 

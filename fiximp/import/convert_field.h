@@ -12,7 +12,8 @@
 namespace fiximp {
 
 // The text of the field for `field` in `record` (which holds at least
-// field.start + field.length - 1 columns): empty for a field of blanks,
+// field.start + field.length - 1 columns), which ends at the first NUL of
+// its columns (the field buffer is NUL-terminated): empty for a field of blanks,
 // nullopt when a number or a date is malformed. The text lies in the field
 // buffer or in the record, and stays valid until the next call or until the
 // record changes.

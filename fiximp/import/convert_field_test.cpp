@@ -143,6 +143,48 @@ TEST(ConvertField, QuickChecksAgreeWithTheFullRules) {
   expectConversions(std::begin(cases), std::end(cases));
 }
 
+// A NUL in the columns ends the field's text there; the report shows the
+// text up to it. Short fields are scanned many columns at a time, long
+// ones otherwise: both ways.
+TEST(ConvertField, NulEndsTheText) {
+  using namespace std::string_literals;
+  const std::string manyBlanks(70, ' ');
+  struct NulCase {
+    const char* type;
+    std::string columns;
+    const char* given;
+    std::string buffer;
+  };
+  const NulCase cases[] = {
+      {"N", "12\0"s "4", "12", "12"},
+      {"N", " 12 \0"s "4  ", "12", "12"},
+      {"N", "1x\0"s "4", nullptr, "1x"},
+      {"A10", "AB\0"s "CD", "AB", "AB"},
+      {"A10", "  AB  \0"s "CD", "AB", "  AB"},
+      {"A10", "\0"s "ABC", "", ""},
+      {"D", "12/25/90\0"s "xx", "12/25/90", "12/25/90"},
+      {"A99", "AB\0"s "CD" + manyBlanks, "AB", "AB"},
+      {"A99", manyBlanks + "AB \0"s "CD", "AB", manyBlanks + "AB"},
+      {"N", manyBlanks + "1,5\0"s "9", "15", "15"},
+      {"A99", manyBlanks + "\0"s "CD", "", ""},
+  };
+  for (const NulCase& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " [" + c.columns + "]");
+    std::vector<FieldSpec> specs(1);
+    specs[0].fieldType.assign(c.type);
+    specs[0].startPosition.assign("2");
+    specs[0].fieldLength.assign(std::to_string(c.columns.size()));
+    const std::string record = recordAround(c.columns);
+    const std::optional<std::string_view> text =
+        convertField(record.data() + kPadding, buildFieldTable(specs)[0]);
+    if (c.given == nullptr)
+      EXPECT_FALSE(text.has_value()) << *text;
+    else
+      EXPECT_EQ(text.value_or("<no value>"), c.given);
+    EXPECT_EQ(fieldBufferText(), c.buffer);
+  }
+}
+
 TEST(ConvertField, CutsItsColumnsOutOfTheRecord) {
   const std::string record = recordAround("AAA  12  BB");
   std::vector<FieldSpec> specs(2);

@@ -142,9 +142,14 @@ TEST_F(SourceFileTest, RecordRules) {
       {"lines", "AB\r\nCDE\r\n", 4, {"AB  ", "CDE "}},
       {"empty line in the middle", "A\r\n\r\nB\r\n", 2, {"A ", "  ", "B "}},
       {"last line without CR", "AB\r\nCD", 2, {"AB", "CD"}},
-      {"LF only is one record", "AB\nCD\nEF\n", 6, {"ABCDEF"}},
-      {"LF only, no CR at all, kept at the end", "A\n", 3, {"A  "}},
-      {"lone LF at the end is no record", "AB\r\n\n", 2, {"AB"}},
+      {"LF ends a line", "AB\nCD\nEF\n", 6, {"AB    ", "CD    ", "EF    "}},
+      {"CR alone ends a line", "AB\rCD\r", 3, {"AB ", "CD "}},
+      {"CR LF is one line end", "A\r\nB\r\n", 1, {"A", "B"}},
+      {"LF CR is two line ends", "A\n\rB\n", 1, {"A", " ", "B"}},
+      {"CR CR LF is an empty line", "A\r\r\nB", 1, {"A", " ", "B"}},
+      {"LF after CR LF is an empty line", "AB\r\n\n", 2, {"AB", "  "}},
+      {"empty LF lines", "\n\nA\n", 2, {"  ", "  ", "A "}},
+      {"long LF line is cut", "ABCDEFG\nH", 3, {"ABC", "H  "}},
       {"Ctrl-Z mid-line ends the data", "AB\r\nCD\x1a" "EF\r\nGH\r\n", 3, {"AB ", "CD "}},
       {"Ctrl-Z after the last CR LF", "AB\r\n\x1a", 2, {"AB"}},
       {"long line is cut", "ABCDEFG\r\nH\r\n", 3, {"ABC", "H  "}},
@@ -158,20 +163,60 @@ TEST_F(SourceFileTest, RecordRules) {
   for (const Case& c : cases) EXPECT_EQ(records(c.bytes, c.recordLength), c.records) << c.name;
 }
 
+// 9,000 records of 7 columns: blocks end inside records and, with CR LF,
+// between the CR and the LF of a line end. Every line end gives the same
+// records, and so does a record length that pads every line.
 TEST_F(SourceFileTest, RecordsAcrossTheBlockBoundary) {
-  // 9,000 records of 7 columns plus CR LF: blocks end inside records.
-  std::string bytes;
-  for (int i = 0; i < 9000; ++i) {
-    char line[16];
-    std::snprintf(line, sizeof line, "%07d\r\n", i);
-    bytes += line;
+  for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
+    for (const int recordLength : {7, 9}) {
+      std::string bytes;
+      for (int i = 0; i < 9000; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "%07d%s", i, lineEnd);
+        bytes += line;
+      }
+      const std::vector<std::string> got = records(bytes, recordLength);
+      ASSERT_EQ(got.size(), 9000u) << recordLength;
+      for (int i = 0; i < 9000; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "%-*.7d", recordLength, i);
+        ASSERT_EQ(got[i], line) << recordLength;
+      }
+    }
   }
-  const std::vector<std::string> got = records(bytes, 7);
-  ASSERT_EQ(got.size(), 9000u);
-  for (int i = 0; i < 9000; i += 997) {
-    char line[16];
-    std::snprintf(line, sizeof line, "%07d", i);
-    EXPECT_EQ(got[i], line);
+}
+
+// The first block ends with the CR of a line; what the next block starts
+// with decides whether a LF completes that line end. Read with the line
+// lying whole in the buffer (length 5) and put together (length 6).
+TEST_F(SourceFileTest, CarriageReturnEndsTheBlock) {
+  struct Case {
+    const char* name;
+    std::string nextBlock;
+    std::vector<std::string> after;  // the records behind the line, unpadded
+  };
+  const Case cases[] = {
+      {"LF: one line end", "\nXY\r\n", {"XY"}},
+      {"LF and an empty LF line", "\n\nXY", {"", "XY"}},
+      {"CR: an empty line", "\rXY\n", {"", "XY"}},
+      {"data", "XY", {"XY"}},
+      {"Ctrl-Z", "\x1aXY\r\n", {}},
+      {"end of file", "", {}},
+  };
+  const int lines = (kSourceBufferSize - 6) / 7;
+  std::string firstBlock;
+  for (int i = 0; i < lines; ++i) firstBlock += "ABCDE\r\n";
+  firstBlock += "ABCDE\r";
+  ASSERT_EQ(firstBlock.size(), static_cast<size_t>(kSourceBufferSize));
+  for (const Case& c : cases) {
+    for (const int recordLength : {5, 6}) {
+      const std::vector<std::string> got = records(firstBlock + c.nextBlock, recordLength);
+      const auto padded = [&](std::string text) { return text.append(recordLength - text.size(), ' '); };
+      ASSERT_EQ(got.size(), static_cast<size_t>(lines) + 1 + c.after.size()) << c.name;
+      EXPECT_EQ(got[static_cast<size_t>(lines)], padded("ABCDE")) << c.name;
+      for (size_t i = 0; i < c.after.size(); ++i)
+        EXPECT_EQ(got[static_cast<size_t>(lines) + 1 + i], padded(c.after[i])) << c.name << " " << i;
+    }
   }
 }
 

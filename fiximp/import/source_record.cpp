@@ -26,6 +26,8 @@ const unsigned char* plainRunEnd(const unsigned char* p, const unsigned char* en
   }
 }
 
+constexpr bool isLineEnd(unsigned char c) { return c == kCarriageReturn || c == kLineFeed; }
+
 }  // namespace
 
 SourceRecordReader::SourceRecordReader(int recordLength)
@@ -36,8 +38,19 @@ bool SourceRecordReader::next() {
   return lineInBuffer() || assembleRecord();
 }
 
+// A CR ends the line; a LF right behind it is part of the same line end,
+// also when it starts the next block. The buffer is then used up, so the
+// next record is put together byte by byte, and that looks at the LF.
+void SourceRecordReader::endLineAtCarriageReturn() {
+  SourceReader& r = sourceReader;
+  if (r.position >= r.fill)
+    lineFeedPending_ = true;
+  else if (r.buffer[r.position] == kLineFeed)
+    ++r.position;
+}
+
 // Most lines are no shorter than the record and lie whole in the buffer,
-// carriage return included: then the record is the line's first columns
+// line end included: then the record is the line's first columns
 // where they stand, and nothing is copied.
 bool SourceRecordReader::lineInBuffer() {
   SourceReader& r = sourceReader;
@@ -45,11 +58,10 @@ bool SourceRecordReader::lineInBuffer() {
   const unsigned char* from = r.buffer + r.position;
   const unsigned char* end = r.buffer + r.fill;
   const unsigned char* to = plainRunEnd(from, end);
-  if (to == end || *to != kCarriageReturn || to - from < recordLength()) return false;
+  if (to == end || !isLineEnd(*to) || to - from < recordLength()) return false;
   current_ = reinterpret_cast<const char*>(from);
   r.position = static_cast<int>(to - r.buffer) + 1;
-  // The line feed of a CR LF pair is ignored anyway: step over it now.
-  if (r.position < r.fill && r.buffer[r.position] == kLineFeed) ++r.position;
+  if (*to == kCarriageReturn) endLineAtCarriageReturn();
   return true;
 }
 
@@ -75,20 +87,23 @@ bool SourceRecordReader::assembleRecord() {
       reader.position += run;
     }
     const int c = nextSourceByte();
+    if (lineFeedPending_) {  // c is the first byte of a new block
+      lineFeedPending_ = false;
+      if (c == kLineFeed) continue;
+    }
     switch (c) {
       case kEndOfSource:
       case kCtrlZ:
         ended_ = true;
         padFrom(stored);
         return stored > 0;
-      case kCarriageReturn: {
-        SourceReader& r = sourceReader;
-        if (r.position < r.fill && r.buffer[r.position] == kLineFeed) ++r.position;
+      case kCarriageReturn:
+        endLineAtCarriageReturn();
         padFrom(stored);
         return true;
-      }
       case kLineFeed:
-        break;
+        padFrom(stored);
+        return true;
       case kTab: {
         const int column = stored + kTabWidth - stored % kTabWidth;
         const int blanksTo = column < length ? column : length;

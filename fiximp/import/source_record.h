@@ -1,7 +1,7 @@
 // Source records: the lines of a source file, cut or padded to the record
-// length. A carriage return ends a record, line feeds are ignored, tabs go
-// to the next multiple of 8 columns, and Ctrl-Z (or the end of the file)
-// ends the data.
+// length. A line ends at CR, at LF or at CR LF (one end, not two), so DOS
+// and Linux text files read alike; tabs go to the next multiple of 8
+// columns, and Ctrl-Z (or the end of the file) ends the data.
 #pragma once
 
 #include <vector>
@@ -28,10 +28,14 @@ class SourceRecordReader {
   bool lineInBuffer();
   bool assembleRecord();
   void padFrom(int stored);
+  void endLineAtCarriageReturn();
 
   std::vector<char> record_;  // a record put together from its bytes
   const char* current_;       // record_, or a whole line in the reader's buffer
   bool ended_ = false;        // end of file or Ctrl-Z seen: nothing more to read
+  // The CR that ended the last line was the last byte of a block: a LF
+  // at the start of the next block belongs to it.
+  bool lineFeedPending_ = false;
 };
 
 }  // namespace fiximp

@@ -67,9 +67,14 @@ SpecReadResult readPayloadText(SpecByteSource& source, size_t length, size_t cap
   if (length > capacity) return SpecReadResult::Invalid;
   if (!source.readExact(buffer.data(), length)) return SpecReadResult::Truncated;
   text = std::string_view(buffer.data(), strnlen(buffer.data(), length));
-  // A payload without a NUL keeps its bytes as the text when there is room
-  // for them and the NUL; one that fills its destination has none.
-  return text.size() < capacity ? SpecReadResult::Valid : SpecReadResult::Invalid;
+  return SpecReadResult::Valid;
+}
+
+// A payload without a NUL keeps its bytes as the text when there is room
+// for them and the NUL; one that fills its destination has none. CB's
+// payload is read and ignored, so any bytes that fit do.
+bool textFits(const RecordKind& kind, std::string_view text) {
+  return kind.what == Item::Begin || text.size() < kind.capacity;
 }
 
 // FT, FS and FL belong to the field spec opened by the latest FN.
@@ -130,6 +135,7 @@ SpecReadResult decodeSpecRecords(SpecByteSource& source, ImportSpec& spec) {
     std::string_view text;
     const SpecReadResult payload = readPayloadText(source, length, kind->capacity, buffer, text);
     if (payload != SpecReadResult::Valid) return payload;
+    if (!textFits(*kind, text)) return SpecReadResult::Invalid;
     if (!applyRecord(kind->what, text, spec, expectedCount)) return SpecReadResult::Invalid;
   }
   const bool countMatches = expectedCount == static_cast<long>(spec.fieldSpecs.size());

@@ -52,6 +52,7 @@ class SpecByteSource {
 // payload without a NUL that fills its destination, an FT, FS or FL record
 // before the first FN, and a 256th FN record are all invalid data. A
 // payload's text ends at its first NUL; a payload of length 0 is empty text.
+// CB's payload (up to 8 bytes, NUL or not) is read and ignored.
 SpecReadResult decodeSpecRecords(SpecByteSource& source, ImportSpec& spec);
 SpecReadResult decodeSpecFile(std::span<const uint8_t> bytes, ImportSpec& spec);
 

@@ -112,8 +112,20 @@ std::string hexBytes(std::span<const uint8_t> field) {
   return text;
 }
 
-// The copy the money and number encodings read: a leading "(" stands for
-// "-", and "," and ")" are left out.
+inline bool encodeNumber(std::string_view text, bool money, uint8_t* field) {
+  const std::optional<double> value = numberValueOf(text, money);
+  if (value) encodeDouble(*value, field);
+  return value.has_value();
+}
+
+// encodeFieldText's own reading of a money or number text; out of line, so
+// that the stores keep their number path to themselves.
+[[gnu::noinline]] bool encodePunctuatedNumber(std::string_view text, bool money, uint8_t* field);
+
+// The copy encodeFieldText reads for money and number: a leading "(" stands
+// for "-", and "," and ")" are left out. A text that passed fieldTextValid
+// has none of them, so the stores of putFieldText never make the copy: a
+// text with them is refused there.
 std::string withoutPunctuation(std::string_view text) {
   std::string copy;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -127,27 +139,11 @@ std::string withoutPunctuation(std::string_view text) {
 }
 
 bool hasPunctuation(std::string_view text) {
-  for (char c : text)
-    if (c == '(' || c == ',' || c == ')') return true;
-  return false;
+  return text.find_first_of("(,)") != std::string_view::npos;
 }
 
-// The value of a text refused as it stands: the copy without its "(",
-// "," and ")" is read instead. Kept out of line, so that the common case
-// needs no room for the copy.
-[[gnu::noinline]] std::optional<double> punctuatedNumberValue(std::string_view text, bool money) {
-  if (!hasPunctuation(text)) return std::nullopt;
-  return numberValueOf(withoutPunctuation(text), money);
-}
-
-// A text with "(", "," or ")" is never valid as it stands, so the copy
-// without them is made only after the text itself has been refused.
-bool encodeNumber(std::string_view text, bool money, uint8_t* field) {
-  std::optional<double> value = numberValueOf(text, money);
-  if (!value) value = punctuatedNumberValue(text, money);
-  if (!value) return false;
-  encodeDouble(*value, field);
-  return true;
+bool encodePunctuatedNumber(std::string_view text, bool money, uint8_t* field) {
+  return encodeNumber(withoutPunctuation(text), money, field);
 }
 
 // The check and the encoding for fields of one kind. A kind known when
@@ -215,7 +211,10 @@ bool fieldTextValid(std::string_view typeText, std::string_view text) {
 
 bool encodeFieldText(uint16_t typeWord, std::string_view text, std::span<uint8_t> field) {
   if (field.size() != static_cast<size_t>(fieldSizeOf(typeWord))) return false;
-  return encodeFieldValue(kindOfTypeWord(typeWord), text, field.data(), fieldSizeOf(typeWord));
+  const FieldKind kind = kindOfTypeWord(typeWord);
+  if ((kind == FieldKind::Money || kind == FieldKind::Number) && hasPunctuation(text))
+    return encodePunctuatedNumber(text, kind == FieldKind::Money, field.data());
+  return encodeFieldValue(kind, text, field.data(), fieldSizeOf(typeWord));
 }
 
 std::string decodeFieldText(uint16_t typeWord, std::span<const uint8_t> field) {

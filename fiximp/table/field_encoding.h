@@ -29,10 +29,13 @@ bool fieldTextValid(std::string_view typeText, std::string_view text);
 // whose bytes it fills completely. Meant for a text that passed
 // fieldTextValid; a text without a value, a field of a type the library does
 // not store, or bytes of the wrong length are left untouched and answer false.
+// Money and number texts are read with a leading "(" as "-" and without
+// their "," and ")".
 bool encodeFieldText(uint16_t typeWord, std::string_view text, std::span<uint8_t> field);
 
-// The same for a field whose kind and size are known: checks and writes in
-// one pass (the append path). `field` points at `size` bytes; false leaves
+// The check and the encoding in one pass, for a field whose kind and size
+// are known (the append path, putFieldText): stores exactly the texts
+// fieldTextValid accepts. `field` points at `size` bytes; false leaves
 // them untouched. Kind Other stores nothing.
 bool encodeFieldValue(FieldKind kind, std::string_view text, uint8_t* field, int size);
 

@@ -142,6 +142,43 @@ TEST(FieldEncoding, RefusedTextLeavesTheFieldUntouched) {
   EXPECT_EQ(field, std::vector<uint8_t>(8, 0xEE));
 }
 
+// The store putFieldText uses checks and encodes in one pass: it must take
+// exactly the texts fieldTextValid takes, and encode them as
+// encodeFieldText does. Texts near the edges of every type, and the
+// punctuation only encodeFieldText reads.
+TEST(FieldEncoding, StoreTakesExactlyTheValidTexts) {
+  const char* const typeTexts[] = {"A3", "S", "N", "$", "D"};
+  const char* const texts[] = {
+      "1,234", "(12)", "12)", "(12", "1,5", "(1,234.50)", ",", "()", "$1,234", "-(5)",
+      "12", "-12.5", ".5", ".", "-.", "+7", " 7", "--7", "- 7", "$5", "1e5", "12 3", "nan",
+      "32767", "-32768", "12.0", "ABCD", "AB ", "12/25/90", "12-25-1990", "13/01/90",
+      "1/1/0", "12/25", "2/30/90", "12/25/2101",
+  };
+  for (const char* typeText : typeTexts) {
+    const uint16_t word = *typeWordOfTypeText(typeText);
+    const auto size = static_cast<size_t>(fieldSizeOf(word));
+    for (const char* text : texts) {
+      SCOPED_TRACE(std::string(typeText) + " \"" + text + "\"");
+      std::vector<uint8_t> stored(size, 0xEE);
+      const bool taken = encodeFieldValue(kindOfTypeWord(word), text, stored.data(), static_cast<int>(size));
+      ASSERT_EQ(taken, fieldTextValid(typeText, text));
+      if (!taken) {
+        EXPECT_EQ(stored, std::vector<uint8_t>(size, 0xEE)) << "a refused text leaves the field";
+        continue;
+      }
+      std::vector<uint8_t> encoded(size);
+      ASSERT_TRUE(encodeFieldText(word, text, encoded));
+      EXPECT_EQ(stored, encoded);
+    }
+  }
+}
+
+TEST(FieldEncoding, PunctuatedNumbersAreRefusedByTheCheck) {
+  for (const char* typeText : {"N", "$"})
+    for (const char* text : {"1,234", "(12)", "12)", "(12", "1,5"})
+      EXPECT_FALSE(fieldTextValid(typeText, text)) << typeText << " \"" << text << "\"";
+}
+
 TEST(FieldEncoding, MoneyEncodingReadsParenthesesAndGroupSeparators) {
   std::vector<uint8_t> a(8), b(8);
   ASSERT_TRUE(encodeFieldText(moneyTypeWord, "(1,234.5)", a));
