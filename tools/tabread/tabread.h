@@ -11,7 +11,8 @@
 namespace tabread {
 
 // Runs tabread with its arguments (without the program name); returns the
-// exit status: 0 shown, 1 the table is missing or damaged, 2 usage.
+// exit status: 0 shown, 1 the table is missing, damaged or in use by a
+// program writing it, 2 usage.
 int runTabread(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tabread

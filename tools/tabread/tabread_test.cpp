@@ -108,7 +108,7 @@ TEST_F(TabreadTest, MissingDamagedAndWrongArguments) {
   }
 }
 
-TEST_F(TabreadTest, ABrokenChainEndsTheListingWithTheRecordItReached) {
+TEST_F(TabreadTest, ABrokenChainIsRefusedWithItsReason) {
   TableHandle* table = fiximp::testing::createExample("sales");
   fiximp::testing::appendExampleRecords(table, 32);
   ASSERT_EQ(closeTable(table), 0);
@@ -117,9 +117,9 @@ TEST_F(TabreadTest, ABrokenChainEndsTheListingWithTheRecordItReached) {
   fiximp::testing::writeBytes(sandbox.path("sales.db"), bytes);
   Outcome run = tabread("--csv sales");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find("C31,31.5,01/04/1990\n"), std::string::npos);
+  EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
-            "tabread: table sales is damaged at record 32: unable to read (code 18): "
+            "tabread: cannot open table sales: unable to read (code 18): "
             "a block number is beyond the table's blocks\n");
 }
 
