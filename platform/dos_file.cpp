@@ -135,6 +135,11 @@ int syncFileData(int fd) {
   return result;
 }
 
+void startWriteback(int fd, int64_t offset, int64_t count) {
+  fileSeam().sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(count),
+                             SYNC_FILE_RANGE_WRITE);
+}
+
 bool lockFile(int fd, FileLock kind) {
   const int operation = (kind == FileLock::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
   int result;

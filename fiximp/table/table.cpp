@@ -124,18 +124,25 @@ TableHandle* dropHandle(TableHandle* table, int code) {
   return failWith(code);
 }
 
-TableHandle* openHandle(std::string_view name, TableAccess access) {
+// The table's file opened under its lock, with its header read and
+// checked; on failure the file is closed again.
+int openWithHeader(std::string_view name, TableAccess access, int& fd, TableHeader& header) {
   TableFile file = openTableFile(std::string(name) + ".db", access);
-  if (file.fd < 0) return failWith(file.code);
-  int fd = file.fd;
-  TableHeader header;
+  if (file.fd < 0) return file.code;
+  fd = file.fd;
   int code;
   try {
     code = readHeader(fd, header);
   } catch (const std::bad_alloc&) {  // the file must be closed all the same
     code = table_error::noMemory;
   }
-  if (code != 0) return failWith(closeWith(fd, code));
+  return code == 0 ? 0 : closeWith(fd, code);
+}
+
+TableHandle* openHandle(std::string_view name, TableAccess access) {
+  int fd = -1;
+  TableHeader header;
+  if (int code = openWithHeader(name, access, fd, header)) return failWith(code);
   TableHandle* table = newHandle(fd, std::move(header), access == TableAccess::Read);
   if (int code = proveChain(*table)) return dropHandle(table, code);
   if (table->header.recordCount != 0 && seekInTable(*table, 0, seekFromFirst) != 0)
@@ -173,8 +180,15 @@ std::vector<FieldSlot> fieldSlotsOf(const TableHeader& header) {
   return slots;
 }
 
+// Opens the file and reads its header as openTable does; the chain of
+// blocks is left for openTable to prove.
 bool tableExists(std::string_view name) {
-  if (TableHandle* table = openTable(name)) closeTable(table);
+  tableProblem = "";
+  tableHeldElsewhere = false;
+  int fd = -1;
+  TableHeader header;
+  lastTableError = openWithHeader(name, TableAccess::Write, fd, header);
+  if (lastTableError == 0 && platform::closeFile(fd) != 0) lastTableError = table_error::closeFailed;
   return lastTableError == table_error::none || tableHeldElsewhere;
 }
 

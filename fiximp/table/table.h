@@ -18,10 +18,10 @@ struct TableHandle;  // owned by the library from create/open until closeTable
 // Code of the last operation that records one (0: success).
 extern int lastTableError;
 
-// Whether openTable succeeds (the table is then closed again); records the
-// code, so a table that exists but cannot be opened counts as missing. A
-// table another program holds exists all the same: true, with code 10 and
-// tableInUse().
+// Whether the table opens as openTable opens it, as far as its header (the
+// chain of blocks is proved by openTable itself); records the code, so a
+// table that exists but cannot be opened counts as missing. A table another
+// program holds exists all the same: true, with code 10 and tableInUse().
 bool tableExists(std::string_view name);
 // name is a DOS path without extension; the file is name + ".db".
 // One field per entry of fieldNames and fieldTypeTexts (a field missing
