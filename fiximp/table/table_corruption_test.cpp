@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "fiximp/table/byte_order.h"
 #include "fiximp/table/field_encoding.h"
 #include "fiximp/table/table.h"
+#include "fiximp/table/table_errors.h"
 #include "fiximp/table/table_header.h"
 #include "fiximp/table/table_reading.h"
 #include "fiximp/table/table_test_support.h"
@@ -170,6 +172,38 @@ TEST_F(TableCorruptionTest, NamedFaultsGiveTheirCodes) {
     }
     EXPECT_EQ(problem, c.problem) << c.what;
     EXPECT_EQ(exerciseWith(bytes), c.outcome) << c.what;
+  }
+}
+
+// Headers that claim what the file does not hold are refused at open,
+// before anything is written.
+TEST_F(TableCorruptionTest, LyingHeadersAreRefusedBeforeAnythingIsWritten) {
+  TableHandle* table = createTable("lie", {{"Name"}}, {{"A10"}}, 0);
+  ASSERT_EQ(closeTable(table), 0);
+  std::vector<uint8_t> blocksOfAir = fileBytes(sandbox.path("lie.db"));
+  ASSERT_EQ(blocksOfAir.size(), 182u);
+  blocksOfAir[hl::blockSizeKB] = 255;
+  storeLe16(&blocksOfAir[hl::fileBlocks], 65534);
+  storeLe16(&blocksOfAir[hl::usedBlocks], 65534);
+
+  // Block 3 claims to follow block 2, which ends the chain from block 1.
+  std::vector<uint8_t> orphan = good;
+  orphan.resize(good.size() + 1024, 0);
+  storeLe16(&orphan[209 + 2048 + 2], 2);
+  storeLe32(&orphan[hl::recordCount], 41);
+  for (size_t at : {hl::fileBlocks, hl::usedBlocks, hl::lastBlock}) storeLe16(&orphan[at], 3);
+
+  const std::tuple<const char*, const std::vector<uint8_t>&, const char*> cases[] = {
+      {"65,534 blocks of 255 KB in 182 bytes", blocksOfAir,
+       "the file is shorter than the blocks its header counts"},
+      {"a last block off the chain", orphan, "the chain ends before the header's last block"},
+  };
+  for (const auto& [what, bytes, problem] : cases) {
+    writeBytes(sandbox.path("bad.db"), bytes);
+    EXPECT_EQ(openTable("bad"), nullptr) << what;
+    EXPECT_EQ(lastTableError, table_error::headerRead) << what;
+    EXPECT_EQ(tableProblemText(), problem) << what;
+    EXPECT_EQ(fileBytes(sandbox.path("bad.db")), bytes) << what;
   }
 }
 

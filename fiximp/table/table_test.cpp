@@ -418,6 +418,17 @@ TEST_F(TableTest, AnAppendWithNoBlockNumberLeftFailsAndWritesNothing) {
   EXPECT_EQ(after, file);
 }
 
+TEST_F(TableTest, ARecordCountAtItsLimitHasItsOwnReason) {
+  TableHandle* table = createExample("sales");
+  ASSERT_EQ(appendBlankRecord(table), 1);
+  table->header.recordCount = UINT32_MAX;
+  EXPECT_EQ(appendBlankRecord(table), -1);
+  EXPECT_EQ(lastTableError, table_error::blockWrite);
+  EXPECT_EQ(tableProblemText(), "the table holds as many records as its record count can count");
+  table->header.recordCount = 1;
+  EXPECT_EQ(closeTable(table), 0);
+}
+
 TEST(TableErrorText, FixedTextsAndUnknownCodes) {
   const std::pair<int, const char*> cases[] = {
       {0, "no error"},

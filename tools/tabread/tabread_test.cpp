@@ -123,4 +123,23 @@ TEST_F(TabreadTest, ABrokenChainIsRefusedWithItsReason) {
             "a block number is beyond the table's blocks\n");
 }
 
+// A table being written is not read; one being read is read again.
+TEST_F(TabreadTest, ATableInUseByAWriterIsNotListed) {
+  makeExample();
+  const std::vector<uint8_t> before = fiximp::testing::fileBytes(sandbox.path("sales.db"));
+  TableHandle* writer = fiximp::openTable("sales");
+  ASSERT_NE(writer, nullptr);
+  Outcome run = tabread("sales");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "tabread: table sales is in use by another program\n");
+  ASSERT_EQ(closeTable(writer), 0);
+
+  TableHandle* reader = fiximp::openTableForReading("sales");
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(tabread("--csv sales").status, 0);
+  closeTable(reader);
+  EXPECT_EQ(fiximp::testing::fileBytes(sandbox.path("sales.db")), before);
+}
+
 }  // namespace
