@@ -23,9 +23,12 @@ int refuse(int code, const char* problem) {
 
 int headerRefused(const char* problem) { return refuse(table_error::headerRead, problem); }
 
+// The most a walk reads at a time.
+constexpr size_t windowBytes = 256 * 1024;
+
 // Block heads read from the file. A chain that runs on block by block (as
 // every chain this library writes does) is read in growing windows of
-// whole blocks, up to 64 KB at a time; a chain that jumps costs one
+// whole blocks, up to 256 KB at a time; a chain that jumps costs one
 // 6-byte read per jump.
 class HeadReader {
  public:
@@ -34,7 +37,7 @@ class HeadReader {
         headerSize_(t.header.headerSize),
         blockBytes_(static_cast<size_t>(t.header.blockBytes())),
         fileBlocks_(t.header.fileBlocks),
-        maxBlocks_(std::max<size_t>(1, stagedBytes / blockBytes_)),
+        maxBlocks_(std::max<size_t>(1, windowBytes / blockBytes_)),
         window_(maxBlocks_ * blockBytes_) {}
 
   // The 6 head bytes of block n (1 to fileBlocks), or a code.

@@ -1,5 +1,5 @@
-// The commit of an append: new blocks, then the committed last block, then
-// the header, each made durable before the next is written.
+// The commit of an append: new blocks, then the committed last block, then,
+// once both are on the disk, the header.
 #include "fiximp/table/table_commit.h"
 
 #include <cstdio>
@@ -37,8 +37,13 @@ void markCommitted(TableHandle& t) {
 
 void setTableCommitInterval(std::chrono::milliseconds interval) { commitInterval = interval; }
 
-bool commitDue(const TableHandle& t) {
-  return !t.readOnly && std::chrono::steady_clock::now() - t.committed.at >= commitInterval;
+bool commitDue(TableHandle& t) {
+  if (t.readOnly) return false;
+  if (commitInterval.count() == 0) return true;
+  // The clock is read at every 16th block: an append adds blocks far faster.
+  if (++t.committed.blocksUnclocked < 16) return false;
+  t.committed.blocksUnclocked = 0;
+  return std::chrono::steady_clock::now() - t.committed.at >= commitInterval;
 }
 
 int syncTable(TableHandle& t) {
@@ -50,11 +55,9 @@ int commitTable(TableHandle& t) {
   if (int code = writeBackBlock(t)) return code;
   if (int code = flushStagedBlocks(t)) return code;
   if (!t.heldChanged && !pendingHeader(t)) return 0;
+  if (int code = writeHeldBlock(t)) return code;
+  // Every block the new header counts reaches the disk before the header.
   if (int code = syncTable(t)) return code;
-  if (t.heldChanged) {
-    if (int code = writeHeldBlock(t)) return code;
-    if (int code = syncTable(t)) return code;
-  }
   if (pendingHeader(t)) {
     if (int code = writeCounts(t)) return code;
   }

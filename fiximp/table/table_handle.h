@@ -36,6 +36,7 @@ struct CommittedState {
   uint16_t fileBlocks = 0;
   uint16_t lastBlock = 0;  // 0 while the table on disk holds no record
   std::chrono::steady_clock::time_point at;
+  int blocksUnclocked = 0;  // blocks added since the clock was last read
 };
 
 struct TableHandle {
