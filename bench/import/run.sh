@@ -7,6 +7,10 @@
 # same records into a table that already holds them (three fields: a table
 # of four would not have the block numbers for twice the records).
 #   bench/import/run.sh   (BENCH_RECORDS=N: another size; BENCH_BUILD_DIR: another build)
+# BENCH_APPEND_BASELINE=PATH of another fiximp binary adds BENCH_PAIRS (30)
+# Append rounds taken in turns by that binary and this build's, with the
+# median of each pair's ratio: on a busy machine the best of three rounds
+# moves by more than a tenth from one run to the next.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 records=${BENCH_RECORDS:-1000000}
@@ -118,3 +122,25 @@ awk -v n="$records" -v f="$tFiximp" -v a="$tAppend" -v appended="$appended" -v s
   printf "fiximp peak memory: %.1f MB for %d records, %.1f MB for %d (goal: under 10 MB) %s\n",
          rl / 1024, n, rs / 1024, n / 10, (rl < 10240 && rs < 10240 ? "met" : "NOT met")
 }'
+
+# timeAppend FIXIMP: seconds of one Append round of that binary.
+timeAppend() {
+  copyBaseTable
+  local start=$(now)
+  "$1" APPEND.SPC </dev/null >/dev/null
+  awk -v s="$start" -v e="$(now)" 'BEGIN { print e - s }'
+}
+if [[ -n ${BENCH_APPEND_BASELINE:-} ]]; then
+  for ((i = 0; i < ${BENCH_PAIRS:-30}; i++)); do
+    echo "$(timeAppend "$BENCH_APPEND_BASELINE") $(timeAppend "$fiximp")"
+  done | awk '
+    function median(a, n,  i, j, t) {
+      for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
+      return a[int((n + 1) / 2)]
+    }
+    { old[NR] = $1; new[NR] = $2; ratio[NR] = $2 / $1 }
+    END {
+      o = median(old, NR); b = old[1]; nw = median(new, NR); r = median(ratio, NR)
+      printf "\nAppend in turns, %d pairs: baseline median %.3f s (best %.3f), this build median %.3f s; median of ratios %.3f\n", NR, o, b, nw, r
+    }'
+fi
