@@ -2,6 +2,7 @@
 #include "platform/dos_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -21,8 +22,9 @@ int openFlags(OpenMode mode) {
   switch (mode) {
     case OpenMode::Read: return O_RDONLY;
     case OpenMode::ReadWrite: return O_RDWR;
+    case OpenMode::ReadWriteNoLink: return O_RDWR | O_NOFOLLOW;
     case OpenMode::Create: return O_RDWR | O_CREAT | O_TRUNC;
-    case OpenMode::CreateNew: return O_RDWR | O_CREAT | O_EXCL;
+    case OpenMode::CreateNew: return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
     case OpenMode::Append: return O_WRONLY | O_CREAT | O_APPEND;
   }
   return O_RDONLY;
@@ -39,6 +41,11 @@ bool toHost(std::string_view dosPath, std::string& host) {
 bool statPath(std::string_view dosPath, struct stat& info) {
   std::string host;
   return toHost(dosPath, host) && ::stat(host.c_str(), &info) == 0;
+}
+
+bool lstatPath(std::string_view dosPath, struct stat& info) {
+  std::string host;
+  return toHost(dosPath, host) && ::lstat(host.c_str(), &info) == 0;
 }
 
 }  // namespace
@@ -94,6 +101,20 @@ long writeFile(int fd, const void* buffer, size_t count) {
   return static_cast<long>(done);
 }
 
+long readAt(int fd, void* buffer, size_t count, int64_t offset) {
+  auto* bytes = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    ssize_t got = fileSeam().pread(fd, bytes + done, count - done,
+                                   static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<long>(done);
+}
+
 int64_t seekFile(int fd, int64_t offset, int whence) {
   return fileSeam().lseek(fd, static_cast<off_t>(offset), whence);
 }
@@ -104,6 +125,34 @@ int syncFile(int fd) {
     result = fileSeam().fsync(fd);
   } while (result < 0 && errno == EINTR);
   return result;
+}
+
+int syncFileData(int fd) {
+  int result;
+  do {
+    result = fileSeam().fdatasync(fd);
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+void startWriteback(int fd, int64_t offset, int64_t count) {
+  fileSeam().sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(count),
+                             SYNC_FILE_RANGE_WRITE);
+}
+
+bool lockFile(int fd, FileLock kind) {
+  const int operation = (kind == FileLock::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  int result;
+  do {
+    result = fileSeam().flock(fd, operation);
+  } while (result < 0 && errno == EINTR);
+  return result == 0;
+}
+
+bool isFileAt(int fd, std::string_view dosPath) {
+  struct stat open, entry;
+  return ::fstat(fd, &open) == 0 && statPath(dosPath, entry) &&
+         open.st_dev == entry.st_dev && open.st_ino == entry.st_ino;
 }
 
 // Not retried on EINTR: Linux has released the descriptor either way.
@@ -117,6 +166,11 @@ bool fileExists(std::string_view dosPath) {
 bool isDirectory(std::string_view dosPath) {
   struct stat info;
   return statPath(dosPath, info) && S_ISDIR(info.st_mode);
+}
+
+bool entryExists(std::string_view dosPath) {
+  struct stat info;
+  return lstatPath(dosPath, info);
 }
 
 bool removeFile(std::string_view dosPath) {

@@ -12,8 +12,10 @@ namespace platform {
 enum class OpenMode {
   Read,        // existing file, read only
   ReadWrite,   // existing file, read and write
+  ReadWriteNoLink,  // as ReadWrite, but a symbolic link at the name fails (ELOOP)
   Create,      // create or truncate, read and write (permission rw for all, less umask)
-  CreateNew,   // create, failing if it exists, read and write
+  CreateNew,   // create, failing (EEXIST) if any directory entry is at the name,
+               // a symbolic link included, wherever it points; read and write
   Append,      // create if missing, writes go to the end
 };
 
@@ -28,14 +30,35 @@ long readFull(int fd, void* buffer, size_t count);
 // Writes all bytes unless the system fails; returns the bytes written
 // (fewer than count after a failure, errno set).
 long writeFile(int fd, const void* buffer, size_t count);
+// Reads at `offset` without moving the file position, until count bytes or
+// the end of the file; -1 on failure.
+long readAt(int fd, void* buffer, size_t count, int64_t offset);
 // Seeks; returns the new position or -1.
 int64_t seekFile(int fd, int64_t offset, int whence);
 int syncFile(int fd);
+// Waits until the file's data (and the size, not the times) is on the disk.
+int syncFileData(int fd);
+// Asks the system to start writing a range of the file to the disk now,
+// without waiting, so that a later syncFileData has less to wait for. A
+// hint: nothing fails.
+void startWriteback(int fd, int64_t offset, int64_t count);
+
+// An advisory lock on a whole open file (the host's flock), held until the
+// descriptor is closed. Never waits: false with errno EWOULDBLOCK when
+// another open of the file holds a lock that conflicts.
+enum class FileLock { Shared, Exclusive };
+bool lockFile(int fd, FileLock kind);
+// Whether dosPath still leads to the file open as fd (no other file was put
+// in its place since it was opened).
+bool isFileAt(int fd, std::string_view dosPath);
 int closeFile(int fd);
 
 // Existence only, no access mode: true for a file or directory.
 bool fileExists(std::string_view dosPath);
 bool isDirectory(std::string_view dosPath);
+// Any directory entry at all: also a symbolic link that leads nowhere.
+bool entryExists(std::string_view dosPath);
+// Removes the directory entry (a symbolic link itself, never its target).
 bool removeFile(std::string_view dosPath);
 // Replaces an existing target in one step (the host's rename), so that a
 // file can be rewritten safely through a temporary one.

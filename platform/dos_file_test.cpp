@@ -119,6 +119,37 @@ class ShortWriteSeam : public FileSeam {
   int calls_ = 0;
 };
 
+TEST(DosFile, LinksAreEntriesAndNeverCreatedThrough) {
+  DriveSandbox box;
+  std::filesystem::create_symlink("NOWHERE.TXT", box.path("LINK.TXT"));
+  EXPECT_TRUE(entryExists("link.txt"));
+  EXPECT_FALSE(fileExists("link.txt"));
+  EXPECT_FALSE(writeAll("LINK.TXT", OpenMode::CreateNew, "x"));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_LT(openFile("LINK.TXT", OpenMode::ReadWriteNoLink), 0);
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_TRUE(removeFile("LINK.TXT"));
+  EXPECT_FALSE(entryExists("LINK.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(box.path("NOWHERE.TXT")));
+}
+
+TEST(DosFile, LocksConflictBetweenOpensAndFollowTheFile) {
+  DriveSandbox box;
+  box.makeFile("T.DB", "table");
+  int first = openFile("T.DB", OpenMode::ReadWrite), second = openFile("T.DB", OpenMode::Read);
+  ASSERT_TRUE(lockFile(first, FileLock::Shared));
+  EXPECT_TRUE(lockFile(second, FileLock::Shared));
+  EXPECT_FALSE(lockFile(first, FileLock::Exclusive));
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  closeFile(second);
+  EXPECT_TRUE(lockFile(first, FileLock::Exclusive));
+  EXPECT_TRUE(isFileAt(first, "t.db"));
+  box.makeFile("NEW.DB", "other");
+  std::filesystem::rename(box.path("NEW.DB"), box.path("T.DB"));
+  EXPECT_FALSE(isFileAt(first, "T.DB"));
+  closeFile(first);
+}
+
 TEST(DosFile, WriteLoopsOverShortWritesAndReportsWhatWasWritten) {
   DriveSandbox box;
   int fd = openFile("OUT.BIN", OpenMode::Create);

@@ -15,10 +15,14 @@ class FileSeam {
   // Each mirrors the POSIX call of the same name: result and errno alike.
   virtual int open(const char* hostPath, int flags, mode_t mode);
   virtual ssize_t read(int fd, void* buffer, size_t count);
+  virtual ssize_t pread(int fd, void* buffer, size_t count, off_t offset);
   virtual ssize_t write(int fd, const void* buffer, size_t count);
   virtual off_t lseek(int fd, off_t offset, int whence);
   virtual int close(int fd);
   virtual int fsync(int fd);
+  virtual int fdatasync(int fd);
+  virtual int sync_file_range(int fd, off_t offset, off_t count, unsigned int flags);
+  virtual int flock(int fd, int operation);
   virtual int rename(const char* fromHostPath, const char* toHostPath);
   virtual int unlink(const char* hostPath);
 };

@@ -3,8 +3,14 @@
 # 40) by fiximp, against the tools a user would otherwise take for the same
 # data: sqlite3 importing the equivalent CSV, mawk cutting the fields with
 # substr, and cut -c. Prints records per second, the ratios against the
-# goals, and fiximp's peak memory.
+# goals, and fiximp's peak memory. A separate round times an Append of the
+# same records into a table that already holds them (three fields: a table
+# of four would not have the block numbers for twice the records).
 #   bench/import/run.sh   (BENCH_RECORDS=N: another size; BENCH_BUILD_DIR: another build)
+# BENCH_APPEND_BASELINE=PATH of another fiximp binary adds BENCH_PAIRS (30)
+# Append rounds taken in turns by that binary and this build's, with the
+# median of each pair's ratio: on a busy machine the best of three rounds
+# moves by more than a tenth from one run to the next.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 records=${BENCH_RECORDS:-1000000}
@@ -25,13 +31,18 @@ cd "$work"
 
 # One spec-file record: class and item letter, payload length (LE), text, NUL.
 specRecord() { printf '%s%s' "$1" "$2"; printf "\\x$(printf %02x $((${#3} + 1)))\\x00"; printf '%s\0' "$3"; }
-writeSpec() {  # writeSpec SPECFILE SOURCEFILE
-  { specRecord C B BOF; specRecord C N 4
-    specRecord T T BENCH; specRecord T A Overwrite; specRecord T S "$2"; specRecord T L 40
+# writeSpec SPECFILE SOURCEFILE [TABLE ACTION FIELDS]: the benchmark's spec,
+# by default an Overwrite of BENCH with the four fields; FIELDS 3 leaves out
+# Quantity.
+writeSpec() {
+  { specRecord C B BOF; specRecord C N "${5:-4}"
+    specRecord T T "${3:-BENCH}"; specRecord T A "${4:-Overwrite}"; specRecord T S "$2"; specRecord T L 40
     specRecord F N Name; specRecord F T A20; specRecord F S 1; specRecord F L 20
     specRecord F N Amount; specRecord F T N; specRecord F S 21; specRecord F L 10
     specRecord F N Day; specRecord F T D; specRecord F S 31; specRecord F L 8
-    specRecord F N Quantity; specRecord F T S; specRecord F S 39; specRecord F L 2
+    if [[ ${5:-4} = 4 ]]; then
+      specRecord F N Quantity; specRecord F T S; specRecord F S 39; specRecord F L 2
+    fi
     specRecord C E EOF; } > "$1"
 }
 
@@ -40,6 +51,8 @@ mawk -v records="$records" -v csv=SOURCE.CSV -f "$root/bench/import/generate.awk
 writeSpec BENCH.SPC SOURCE.TXT
 mawk -v records=$((records / 10)) -v csv=/dev/null -f "$root/bench/import/generate.awk" > SMALL.TXT
 writeSpec SMALL.SPC SMALL.TXT
+writeSpec BASE.SPC SOURCE.TXT APPBASE Overwrite 3
+writeSpec APPEND.SPC SOURCE.TXT APPENDED Append 3
 printf '%s bytes of source, %s bytes of CSV\n\n' "$(stat -c %s SOURCE.TXT)" "$(stat -c %s SOURCE.CSV)"
 # The files just written go to the disk now, not while the first tool runs.
 sync
@@ -62,6 +75,10 @@ runFiximp() { /usr/bin/time -f %M -o fiximp.rss "$fiximp" BENCH.SPC </dev/null >
 # starts without its database (replacing an existing table adds the file
 # system's truncation and flush of the old file). Not timed.
 removeTable() { rm -f BENCH.db; }
+# The Append round starts from a copy of a table of the same records,
+# written to the disk first. Not timed.
+copyBaseTable() { cp APPBASE.db APPENDED.db; sync; }
+runAppend() { "$fiximp" APPEND.SPC </dev/null >append.out; }
 runSqlite() {
   rm -f bench.sqlite3
   sqlite3 bench.sqlite3 'CREATE TABLE sales(name TEXT, amount REAL, day TEXT, quantity INTEGER);'
@@ -80,22 +97,50 @@ grep -q "$(printf '%5d' "$records") Records Imported" fiximp.out ||
 stored=$("$tabread" --csv BENCH | grep -c '/' || true)
 /usr/bin/time -f %M -o small.rss "$fiximp" SMALL.SPC </dev/null >/dev/null
 rssSmall=$(cat small.rss)
+"$fiximp" BASE.SPC </dev/null >/dev/null
+tAppend=$(untimed=copyBaseTable best runAppend)
+grep -q "$(printf '%5d' "$records") Records Imported" append.out ||
+  { echo "run.sh: the Append did not import every record:" >&2; cat append.out >&2; exit 1; }
+appended=$("$tabread" --csv APPENDED | grep -c '/' || true)
 tSqlite=$(best runSqlite)
 sqliteRows=$(sqlite3 bench.sqlite3 'SELECT count(*) FROM sales;')
 tMawk=$(best runMawk)
 tCut=$(best runCut)
 
-awk -v n="$records" -v f="$tFiximp" -v s="$tSqlite" -v m="$tMawk" -v c="$tCut" \
+awk -v n="$records" -v f="$tFiximp" -v a="$tAppend" -v appended="$appended" -v s="$tSqlite" -v m="$tMawk" -v c="$tCut" \
     -v rl="$rssLarge" -v rs="$rssSmall" -v stored="$stored" -v rows="$sqliteRows" 'BEGIN {
   printf "%-28s %8s %14s\n", "tool (best of runs)", "seconds", "records/s"
   printf "%-28s %8.3f %14.0f\n", "fiximp batch import", f, n / f
+  printf "%-28s %8.3f %14.0f\n", "fiximp Append (3 fields)", a, n / a
   printf "%-28s %8.3f %14.0f\n", "sqlite3 .import (CSV)", s, n / s
   printf "%-28s %8.3f %14.0f\n", "mawk substr + trim", m, n / m
   printf "%-28s %8.3f %14.0f\n", "cut -c", c, n / c
-  printf "\nrecords in the table: %d (sqlite3: %d)\n", stored, rows
+  printf "\nrecords in the table: %d (sqlite3: %d); after the Append: %d\n", stored, rows, appended
   printf "fiximp / sqlite3: %5.1fx   (goal: at least 10x) %s\n", s / f, (s / f >= 10 ? "met" : "NOT met")
   printf "fiximp / mawk:    %5.1fx   (goal: at least 5x)  %s\n", m / f, (m / f >= 5 ? "met" : "NOT met")
   printf "fiximp / cut -c:  %5.1fx\n", c / f
   printf "fiximp peak memory: %.1f MB for %d records, %.1f MB for %d (goal: under 10 MB) %s\n",
          rl / 1024, n, rs / 1024, n / 10, (rl < 10240 && rs < 10240 ? "met" : "NOT met")
 }'
+
+# timeAppend FIXIMP: seconds of one Append round of that binary.
+timeAppend() {
+  copyBaseTable
+  local start=$(now)
+  "$1" APPEND.SPC </dev/null >/dev/null
+  awk -v s="$start" -v e="$(now)" 'BEGIN { print e - s }'
+}
+if [[ -n ${BENCH_APPEND_BASELINE:-} ]]; then
+  for ((i = 0; i < ${BENCH_PAIRS:-30}; i++)); do
+    echo "$(timeAppend "$BENCH_APPEND_BASELINE") $(timeAppend "$fiximp")"
+  done | awk '
+    function median(a, n,  i, j, t) {
+      for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
+      return a[int((n + 1) / 2)]
+    }
+    { old[NR] = $1; new[NR] = $2; ratio[NR] = $2 / $1 }
+    END {
+      o = median(old, NR); b = old[1]; nw = median(new, NR); r = median(ratio, NR)
+      printf "\nAppend in turns, %d pairs: baseline median %.3f s (best %.3f), this build median %.3f s; median of ratios %.3f\n", NR, o, b, nw, r
+    }'
+fi

@@ -53,9 +53,7 @@ void writeFullTable(const ScratchDir& dir) {
   dir.writeSpec("MAKE.SPC", specOf("Create"));
   dir.write("SALES.TXT", "");
   ASSERT_EQ(dir.fiximp({"MAKE.SPC"}).status, 0);
-  std::string table = dir.read("SALES.db");
-  for (size_t at : {0x0A, 0x0B, 0x0C, 0x0D}) table[at] = '\xFF';  // usedBlocks, fileBlocks
-  dir.write("SALES.db", table);
+  claimEveryBlockNumber(dir, "SALES.db");
 }
 
 // The table's records as CSV lines, without the line of field names.

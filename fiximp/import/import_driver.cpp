@@ -47,33 +47,36 @@ std::string libraryTableName(std::string_view tableName) {
   return std::string(tableName);
 }
 
-TableHandle* createFromFieldTable(const std::string& name, const std::vector<ImportField>& fields) {
+// Says why the table could not be had: another program holds it, or
+// `message` (a format taking tableName).
+TableHandle* tableRefused(const char* message) {
+  if (tableInUse()) message = "Table %s is in use by another program\n";
+  consolePrintf(message, importSpec.tableName.c_str());
+  explainInBatch();
+  return nullptr;
+}
+
+// `replace`: Overwrite; otherwise a table is made only where nothing is.
+TableHandle* createFromFieldTable(const std::string& name, const std::vector<ImportField>& fields,
+                                  bool replace) {
   std::vector<std::string> names, types;
   for (const ImportField& field : fields) {
     names.push_back(field.name);
     types.push_back(field.typeText);
   }
-  TableHandle* table = createTable(name, names, types, 0);
-  if (table == nullptr) {
-    consolePrintf("Cannot create table %s\n", importSpec.tableName.c_str());
-    explainInBatch();
-  }
-  return table;
+  TableHandle* table = replace ? createTable(name, names, types, 0)
+                               : createNewTable(name, names, types, 0);
+  return table ? table : tableRefused("Cannot create table %s\n");
 }
 
 TableHandle* appendTo(const std::string& name) {
-  const char* shown = importSpec.tableName.c_str();
   if (!tableExists(name)) {
-    consolePrintf("Table %s does not exist -- cannot append\n", shown);
+    consolePrintf("Table %s does not exist -- cannot append\n", importSpec.tableName.c_str());
     explainInBatch();
     return nullptr;
   }
   TableHandle* table = openTable(name);
-  if (table == nullptr) {
-    consolePrintf("Cannot open table %s\n", shown);
-    explainInBatch();
-  }
-  return table;
+  return table ? table : tableRefused("Cannot open table %s\n");
 }
 
 // Creates, replaces or opens the table the action names; nullptr after
@@ -84,14 +87,15 @@ TableHandle* obtainTable(const std::vector<ImportField>& fields) {
     case 'A':
       return appendTo(name);
     case 'C':
-      // Any file of the table's name counts, also one the library cannot open.
-      if (tableExists(name) || platform::fileExists(name + ".db")) {
+      // Anything at the table's name counts, also a file the library cannot
+      // open or a symbolic link that leads nowhere.
+      if (platform::entryExists(name + ".db")) {
         consolePrintf("Table %s already exists -- cannot create\n", importSpec.tableName.c_str());
         return nullptr;
       }
-      return createFromFieldTable(name, fields);
+      return createFromFieldTable(name, fields, false);
     case 'O':
-      return createFromFieldTable(name, fields);
+      return createFromFieldTable(name, fields, true);
     default:
       consolePrintf("Invalid Import Action: %s\n", importSpec.action.c_str());
       return nullptr;

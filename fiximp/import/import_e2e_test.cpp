@@ -2,6 +2,7 @@
 // what it writes and, with the table reader, what the table holds.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,33 @@ TEST_F(ImportE2E, FailuresBeforeTheLoopPauseEvenInBatchMode) {
     EXPECT_EQ(run.status, 4) << "the import did not run";
     EXPECT_EQ(fresh.read("SALES.db"), before) << "the table is untouched";
   }
+}
+
+// A table another program holds is left alone, whatever the action; a
+// symbolic link at the table's name is never written through.
+TEST_F(ImportE2E, ATableInUseOrALinkAtItsNameIsLeftAlone) {
+  ASSERT_EQ(create(line("Kept", "9", "", "")).status, 0);
+  const std::string before = dir.read("SALES.db");
+  const int holder = ::open((dir.path() / "SALES.db").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(holder, LOCK_SH), 0);  // as a reader of the table holds it
+  for (const char* action : {"Append", "Overwrite"}) {
+    const Outcome run = import(makeSpec("SALES", action, "NEW.TXT", kRecordLength, kFields),
+                               line("New", "1", "", ""));
+    EXPECT_EQ(run.out, "Table SALES is in use by another program\n" + kPause + kEnd) << action;
+  }
+  ::close(holder);
+  EXPECT_EQ(dir.read("SALES.db"), before);
+
+  std::filesystem::create_symlink("ELSEWHERE.db", dir.path() / "LINKED.db");
+  const Outcome create = import(makeSpec("LINKED", "Create", "NEW.TXT", kRecordLength, kFields),
+                                line("New", "1", "", ""));
+  EXPECT_EQ(create.out, "Table LINKED already exists -- cannot create\n" + kPause + kEnd);
+  const Outcome overwrite = import(
+      makeSpec("LINKED", "Overwrite", "NEW.TXT", kRecordLength, kFields), line("New", "1", "", ""));
+  EXPECT_EQ(overwrite.out, importing("NEW.TXT", "LINKED", "Overwrite") + summary(1, 0) + kEnd);
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / "LINKED.db"));
+  EXPECT_FALSE(dir.exists("ELSEWHERE.db"));
+  EXPECT_EQ(rows("LINKED"), "New,1,,\n");
 }
 
 // Bad values: each failing field is one report and stays blank.

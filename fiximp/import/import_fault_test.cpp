@@ -18,7 +18,6 @@
 #include "fiximp/import/source_reader.h"
 #include "fiximp/import/testing_e2e.h"
 #include "fiximp/spec/import_spec.h"
-#include "fiximp/table/table_header.h"
 #include "platform/dos_path.h"
 #include "platform/file_seam.h"
 #include "platform/testing/faulty_file_seam.h"
@@ -216,9 +215,7 @@ TEST(ImportFaults, FullTableKeepsEveryAppendedRecord) {
   dir.write("OLD.TXT", sourceOf(290, "old"));  // the last block keeps room for some more
   dir.writeSpec("MAKE.SPC", testing::makeSpec("SALES", "Create", "OLD.TXT", "20", kLayout));
   ASSERT_EQ(dir.fiximp({"MAKE.SPC"}).status, 0);
-  std::string table = dir.read("SALES.db");
-  table[header_layout::fileBlocks] = table[header_layout::fileBlocks + 1] = '\xff';
-  dir.write("SALES.db", table);
+  testing::claimEveryBlockNumber(dir, "SALES.db");
   const std::string before = dir.tabread({"--csv", "SALES"}).out;
   dir.write("NEW.TXT", sourceOf(100, "new", true));
   dir.writeSpec("IMPORT.SPC", testing::makeSpec("SALES", "Append", "NEW.TXT", "21", kMarkedLayout));

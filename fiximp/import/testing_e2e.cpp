@@ -10,6 +10,8 @@
 #include <iterator>
 
 #include "fiximp/spec/spec_file.h"
+#include "fiximp/table/byte_order.h"
+#include "fiximp/table/table_header.h"
 
 namespace fiximp::testing {
 
@@ -137,6 +139,17 @@ Outcome ScratchDir::fiximp(const std::vector<std::string>& args,
 
 Outcome ScratchDir::tabread(const std::vector<std::string>& args, const ChildSetup& setup) const {
   return finish(start(TABREAD_BINARY, args, {}, setup, Output::Collected));
+}
+
+void claimEveryBlockNumber(const ScratchDir& dir, const std::string& name) {
+  namespace hl = header_layout;
+  std::string table = dir.read(name);
+  auto* bytes = reinterpret_cast<uint8_t*>(table.data());
+  byte_order::storeLe16(bytes + hl::usedBlocks, 0xFFFF);
+  byte_order::storeLe16(bytes + hl::fileBlocks, 0xFFFF);
+  dir.write(name, table);
+  const uintmax_t blockBytes = uintmax_t{bytes[hl::blockSizeKB]} * 1024;
+  fs::resize_file(dir.path() / name, byte_order::loadLe16(bytes + hl::headerSize) + 0xFFFF * blockBytes);
 }
 
 }  // namespace fiximp::testing

@@ -38,6 +38,13 @@ ImportSpec makeSpec(const char* table, const char* action, const char* source,
 // standard streams in place: to close one, or to set a limit.
 using ChildSetup = std::function<void()>;
 
+class ScratchDir;
+
+// Makes the table file `name` in `dir` claim every block number (its file
+// grown, sparse, to the length those blocks take): the next block it would
+// add has no number left.
+void claimEveryBlockNumber(const ScratchDir& dir, const std::string& name);
+
 class ScratchDir {
  public:
   ScratchDir();

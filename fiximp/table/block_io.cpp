@@ -34,10 +34,49 @@ int writeBlocks(TableHandle& t, uint16_t first, const uint8_t* bytes, size_t cou
   return written == static_cast<long>(size) ? 0 : table_error::blockWrite;
 }
 
+// Blocks written are sent on to the disk a megabyte at a time, so that a
+// commit waits only for the last of them.
+constexpr int64_t writebackBytes = 1 << 20;
+
+void sendOnToDisk(TableHandle& t, int64_t position, size_t size) {
+  if (position != t.writebackEnd) t.writebackStart = position;  // the rest waits for the commit
+  t.writebackEnd = position + static_cast<int64_t>(size);
+  if (t.writebackEnd - t.writebackStart < writebackBytes) return;
+  platform::startWriteback(t.fd, t.writebackStart, t.writebackEnd - t.writebackStart);
+  t.writebackStart = t.writebackEnd;
+}
+
 int refuse(const char* problem) {
   tableProblem = problem;
   return table_error::blockRead;
 }
+
+// The committed last block stays out of the file until the commit.
+void holdBlock(TableHandle& t) {
+  t.held = t.block;
+  t.heldValid = t.heldChanged = true;
+  t.flags &= static_cast<uint8_t>(~blockChanged);
+}
+
+// Block n into the spare buffer: from `held` if it is held there, else
+// from the file.
+int readBlock(TableHandle& t, uint16_t block) {
+  if (t.heldValid && block == t.committed.lastBlock) {
+    std::copy(t.held.begin(), t.held.end(), t.spare.begin());
+    return 0;
+  }
+  if (int code = flushStagedBlocks(t)) return code;  // the file must hold what is read
+  int64_t position = positionOf(t, block);
+  if (!positionAt(t, position)) return table_error::seekOrigin;
+  auto size = static_cast<long>(t.spare.size());
+  long got = platform::readFull(t.fd, t.spare.data(), t.spare.size());
+  t.filePosition = got == size ? position + size : -1;
+  if (got < 0) return table_error::blockRead;
+  if (got != size) return refuse("a block is beyond the end of the file");
+  return 0;
+}
+
+}  // namespace
 
 int checkHead(const TableHandle& t, const uint8_t* bytes, ExpectedLinks expected) {
   BlockHead head = decodeBlockHead(bytes);
@@ -50,10 +89,12 @@ int checkHead(const TableHandle& t, const uint8_t* bytes, ExpectedLinks expected
   return 0;
 }
 
-}  // namespace
-
 int writeBackBlock(TableHandle& t) {
   if (!(t.flags & blockChanged) || t.currentBlock == block_layout::noBlock) return 0;
+  if (t.currentBlock == t.committed.lastBlock) {
+    holdBlock(t);
+    return 0;
+  }
   const auto blockBytes = static_cast<size_t>(t.header.blockBytes());
   size_t slot = static_cast<size_t>(t.currentBlock - t.stagedFirst);
   bool inRun = t.stagedCount > 0 && t.currentBlock >= t.stagedFirst && slot <= t.stagedCount;
@@ -72,7 +113,15 @@ int writeBackBlock(TableHandle& t) {
 int flushStagedBlocks(TableHandle& t) {
   if (t.stagedCount == 0) return 0;
   if (int code = writeBlocks(t, t.stagedFirst, t.staged.data(), t.stagedCount)) return code;
+  sendOnToDisk(t, positionOf(t, t.stagedFirst), t.stagedCount * t.block.size());
   t.stagedCount = 0;
+  return 0;
+}
+
+int writeHeldBlock(TableHandle& t) {
+  if (!t.heldChanged) return 0;
+  if (int code = writeBlocks(t, t.committed.lastBlock, t.held.data(), 1)) return code;
+  t.heldChanged = false;
   return 0;
 }
 
@@ -81,14 +130,7 @@ int loadBlock(TableHandle& t, uint16_t block, ExpectedLinks expected) {
     return refuse("a block number is beyond the table's blocks");
   if (block == t.currentBlock) return checkHead(t, t.block.data(), expected);
   if (int code = writeBackBlock(t)) return code;
-  if (int code = flushStagedBlocks(t)) return code;  // the file must hold what is read
-  int64_t position = positionOf(t, block);
-  if (!positionAt(t, position)) return table_error::seekOrigin;
-  auto size = static_cast<long>(t.spare.size());
-  long got = platform::readFull(t.fd, t.spare.data(), t.spare.size());
-  t.filePosition = got == size ? position + size : -1;
-  if (got < 0) return table_error::blockRead;
-  if (got != size) return refuse("a block is beyond the end of the file");
+  if (int code = readBlock(t, block)) return code;
   if (int code = checkHead(t, t.spare.data(), expected)) return code;
   std::swap(t.block, t.spare);
   t.currentBlock = block;

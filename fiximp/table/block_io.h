@@ -17,22 +17,29 @@ struct ExpectedLinks {
   int nextBlock = anyLink;
 };
 
-// Writes the block buffer back if it was changed. Blocks written back one
-// after the other are staged and reach the file together, up to 64 KB at a
-// time, in one write: a table grows by whole runs of blocks. A run is
-// written when the next block does not continue it or it is full, before
-// any block is read, and at close (flushStagedBlocks). Codes: 14 if the
+// Writes the block buffer back if it was changed. The committed last block
+// goes to the handle's `held` buffer, never to the file (writeHeldBlock
+// writes it at the commit). Other blocks written back one after the other
+// are staged and reach the file together, up to 64 KB at a time, in one
+// write: a table grows by whole runs of blocks. A run is written when the
+// next block does not continue it or it is full, before any block is read
+// from the file, and at a commit (flushStagedBlocks). Codes: 14 if the
 // place in the file cannot be reached, 20 for a short write; a run that
-// fails stays staged.
+// fails stays staged, a held block that fails stays held.
 int writeBackBlock(TableHandle& table);
 int flushStagedBlocks(TableHandle& table);
+int writeHeldBlock(TableHandle& table);
+
+// Refuses (code 18, with the reason in tableProblem) a block head that is
+// not sound or whose links are not the expected ones.
+int checkHead(const TableHandle& table, const uint8_t* bytes, ExpectedLinks expected);
 
 // Makes block n the current block: writes back the current one if it was
 // changed, then reads block n (code 14: position not reached; 18: short
 // read, or a block that is not sound: beyond fileBlocks, a last record off
 // its boundary or outside the block, links other than expected). A failure
 // leaves the current block as it was. The block already current is not read
-// again: the buffer holds what the file would give back.
+// again, nor a held one: the buffers hold what the file would give back.
 int loadBlock(TableHandle& table, uint16_t block, ExpectedLinks expected);
 
 }  // namespace fiximp

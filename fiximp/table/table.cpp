@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "fiximp/table/block_io.h"
+#include "fiximp/table/chain_proof.h"
 #include "fiximp/table/data_block.h"
 #include "fiximp/table/field_encoding.h"
+#include "fiximp/table/table_commit.h"
 #include "fiximp/table/table_errors.h"
+#include "fiximp/table/table_file.h"
 #include "fiximp/table/table_handle.h"
 #include "fiximp/table/table_name.h"
 #include "fiximp/table/table_stamp.h"
@@ -61,9 +64,10 @@ int writeHeader(int fd, const TableHeader& header) {
 }
 
 // A handle for an open file; on running out of memory the file is closed.
-TableHandle* newHandle(int fd, TableHeader&& header) try {
+TableHandle* newHandle(int fd, TableHeader&& header, bool readOnly) try {
   auto table = std::make_unique<TableHandle>();
   table->fd = fd;
+  table->readOnly = readOnly;
   table->header = std::move(header);
   table->fields = fieldSlotsOf(table->header);
   table->blockCapacity = table->header.blockBytes() - block_layout::headSize;
@@ -71,15 +75,17 @@ TableHandle* newHandle(int fd, TableHeader&& header) try {
   table->spare.assign(table->block.size(), 0);
   size_t stagedBlocks = std::max<size_t>(1, stagedBytes / table->block.size());
   table->staged.assign(stagedBlocks * table->block.size(), 0);
+  markCommitted(*table);
   return table.release();
 } catch (const std::bad_alloc&) {
   platform::closeFile(fd);
   throw;
 }
 
-int createFile(std::string_view name, const TableHeader& header, int& fd) {
-  fd = platform::openFile(std::string(name) + ".db", platform::OpenMode::Create);
-  if (fd < 0) return table_error::createFailed;
+int createFile(std::string_view name, bool replace, const TableHeader& header, int& fd) {
+  TableFile file = createTableFile(std::string(name) + ".db", replace);
+  fd = file.fd;
+  if (fd < 0) return file.code;
   if (int code = writeHeader(fd, header)) return closeWith(fd, code);
   return 0;
 }
@@ -111,37 +117,51 @@ int readHeader(int fd, TableHeader& header) {
   return 0;
 }
 
-TableHandle* openHandle(std::string_view name) {
-  int fd = platform::openFile(std::string(name) + ".db", platform::OpenMode::ReadWrite);
-  if (fd < 0) return failWith(table_error::createFailed);
-  TableHeader header;
+// Releases a handle whose open failed after it was made.
+TableHandle* dropHandle(TableHandle* table, int code) {
+  closeWith(table->fd, 0);
+  delete table;
+  return failWith(code);
+}
+
+// The table's file opened under its lock, with its header read and
+// checked; on failure the file is closed again.
+int openWithHeader(std::string_view name, TableAccess access, int& fd, TableHeader& header) {
+  TableFile file = openTableFile(std::string(name) + ".db", access);
+  if (file.fd < 0) return file.code;
+  fd = file.fd;
   int code;
   try {
     code = readHeader(fd, header);
   } catch (const std::bad_alloc&) {  // the file must be closed all the same
     code = table_error::noMemory;
   }
-  if (code != 0) return failWith(closeWith(fd, code));
-  TableHandle* table = newHandle(fd, std::move(header));
-  if (table->header.recordCount != 0 && seekInTable(*table, 0, seekFromFirst) != 0) {
-    closeWith(fd, 0);
-    delete table;
-    return failWith(table_error::unlinkFailed);
-  }
+  return code == 0 ? 0 : closeWith(fd, code);
+}
+
+TableHandle* openHandle(std::string_view name, TableAccess access) {
+  int fd = -1;
+  TableHeader header;
+  if (int code = openWithHeader(name, access, fd, header)) return failWith(code);
+  TableHandle* table = newHandle(fd, std::move(header), access == TableAccess::Read);
+  if (int code = proveChain(*table)) return dropHandle(table, code);
+  if (table->header.recordCount != 0 && seekInTable(*table, 0, seekFromFirst) != 0)
+    return dropHandle(table, table_error::unlinkFailed);
   lastTableError = table_error::none;
   return table;
 }
 
 TableHandle* createHandle(std::string_view name, std::span<const std::string> fieldNames,
-                          std::span<const std::string> fieldTypeTexts, int keyFieldCount) {
+                          std::span<const std::string> fieldTypeTexts, int keyFieldCount,
+                          bool replace) {
   if (!parseTableName(name)) return failWith(table_error::nameNotParseable);
   if (keyFieldCount != 0) return failWith(table_error::indexFields);
   std::vector<uint16_t> words;
   if (int code = checkFields(fieldNames, fieldTypeTexts, words)) return failWith(code);
   TableHeader header = buildHeader(name, fieldNames, words, currentTableStamp());
   int fd = -1;
-  if (int code = createFile(name, header, fd)) return failWith(code);
-  TableHandle* table = newHandle(fd, std::move(header));
+  if (int code = createFile(name, replace, header, fd)) return failWith(code);
+  TableHandle* table = newHandle(fd, std::move(header), false);
   lastTableError = table_error::none;
   return table;
 }
@@ -160,32 +180,62 @@ std::vector<FieldSlot> fieldSlotsOf(const TableHeader& header) {
   return slots;
 }
 
+// Opens the file and reads its header as openTable does; the chain of
+// blocks is left for openTable to prove.
 bool tableExists(std::string_view name) {
-  if (TableHandle* table = openTable(name)) closeTable(table);
-  return lastTableError == table_error::none;
+  tableProblem = "";
+  tableHeldElsewhere = false;
+  int fd = -1;
+  TableHeader header;
+  lastTableError = openWithHeader(name, TableAccess::Write, fd, header);
+  if (lastTableError == 0 && platform::closeFile(fd) != 0) lastTableError = table_error::closeFailed;
+  return lastTableError == table_error::none || tableHeldElsewhere;
 }
+
+bool tableInUse() { return tableHeldElsewhere; }
+
+namespace {
+
+TableHandle* create(std::string_view name, std::span<const std::string> fieldNames,
+                    std::span<const std::string> fieldTypeTexts, int keyFieldCount, bool replace) {
+  tableProblem = "";
+  tableHeldElsewhere = false;
+  try {
+    return createHandle(name, fieldNames, fieldTypeTexts, keyFieldCount, replace);
+  } catch (const std::bad_alloc&) {
+    return failWith(table_error::noMemory);
+  }
+}
+
+TableHandle* open(std::string_view name, TableAccess access) {
+  tableProblem = "";
+  tableHeldElsewhere = false;
+  try {
+    return openHandle(name, access);
+  } catch (const std::bad_alloc&) {
+    return failWith(table_error::noMemory);
+  }
+}
+
+}  // namespace
 
 TableHandle* createTable(std::string_view name, std::span<const std::string> fieldNames,
                          std::span<const std::string> fieldTypeTexts, int keyFieldCount) {
-  tableProblem = "";
-  try {
-    return createHandle(name, fieldNames, fieldTypeTexts, keyFieldCount);
-  } catch (const std::bad_alloc&) {
-    return failWith(table_error::noMemory);
-  }
+  return create(name, fieldNames, fieldTypeTexts, keyFieldCount, true);
 }
 
-TableHandle* openTable(std::string_view name) {
-  tableProblem = "";
-  try {
-    return openHandle(name);
-  } catch (const std::bad_alloc&) {
-    return failWith(table_error::noMemory);
-  }
+TableHandle* createNewTable(std::string_view name, std::span<const std::string> fieldNames,
+                            std::span<const std::string> fieldTypeTexts, int keyFieldCount) {
+  return create(name, fieldNames, fieldTypeTexts, keyFieldCount, false);
 }
+
+TableHandle* openTable(std::string_view name) { return open(name, TableAccess::Write); }
+
+TableHandle* openTableForReading(std::string_view name) { return open(name, TableAccess::Read); }
 
 bool putFieldText(TableHandle* table, int fieldNumber, std::string_view text) {
   if (!validHandle(table) || table->currentRecord == 0 || table->currentBlock == 0) return false;
+  if (table->readOnly) return false;
   if (fieldNumber < 1 || fieldNumber > static_cast<int>(table->fields.size())) return false;
   const FieldSlot& slot = table->fields[static_cast<size_t>(fieldNumber - 1)];
   uint8_t* record = table->block.data() + block_layout::headSize + table->recordOffset;
@@ -194,16 +244,20 @@ bool putFieldText(TableHandle* table, int fieldNumber, std::string_view text) {
   return true;
 }
 
+namespace {
+
+bool hasChanges(const TableHandle& t) {
+  return (t.flags & (blockChanged | headerChanged)) || t.stagedCount > 0 || t.heldChanged;
+}
+
+}  // namespace
+
 int closeTable(TableHandle* table) {
   tableProblem = "";
   if (!validHandle(table)) return lastTableError = table_error::badHandle;
-  if (int code = writeBackBlock(*table)) return lastTableError = code;
-  if (int code = flushStagedBlocks(*table)) return lastTableError = code;
-  if (table->flags & headerChanged) {
-    storeCounts(table->header);
-    table->filePosition = -1;
-    if (int code = writeHeader(table->fd, table->header)) return lastTableError = code;
-    table->flags &= static_cast<uint8_t>(~headerChanged);
+  if (hasChanges(*table)) {
+    if (int code = commitTable(*table)) return lastTableError = code;
+    if (int code = syncTable(*table)) return lastTableError = code;
   }
   int closed = platform::closeFile(table->fd);
   table->signature = 0;

@@ -3,6 +3,7 @@
 // lastTableError; nothing here writes to the screen.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -17,32 +18,55 @@ struct TableHandle;  // owned by the library from create/open until closeTable
 // Code of the last operation that records one (0: success).
 extern int lastTableError;
 
-// Whether openTable succeeds (the table is then closed again); records the
-// code, so a table that exists but cannot be opened counts as missing.
+// Whether the table opens as openTable opens it, as far as its header (the
+// chain of blocks is proved by openTable itself); records the code, so a
+// table that exists but cannot be opened counts as missing. A table another
+// program holds exists all the same: true, with code 10 and tableInUse().
 bool tableExists(std::string_view name);
 // name is a DOS path without extension; the file is name + ".db".
 // One field per entry of fieldNames and fieldTypeTexts (a field missing
 // its type text fails with code 7, one missing its name with code 6). A
 // record larger than a block of the format can hold (32762 bytes) fails
 // with code 7 at the field that makes it too large.
+// Replaces whatever is at the file's name: a table there only once this
+// program holds it (code 10 and tableInUse() if another does), a symbolic
+// link by removing the link itself. The new file is created only where no
+// entry is, never through a link.
 TableHandle* createTable(std::string_view name, std::span<const std::string> fieldNames,
                          std::span<const std::string> fieldTypeTexts, int keyFieldCount);
-// Opens an existing table; the first record, if any, becomes current. A
-// header that cannot be right fails with code 11, a first block that cannot
-// be read with code 1.
+// As createTable, but never replaces: any entry at the file's name (a
+// dangling symbolic link included) fails with code 10.
+TableHandle* createNewTable(std::string_view name, std::span<const std::string> fieldNames,
+                            std::span<const std::string> fieldTypeTexts, int keyFieldCount);
+// Opens an existing table for reading and appending; the first record, if
+// any, becomes current. A header that cannot be right (a file too short for
+// its blocks, counts that do not match the chain of blocks) fails with
+// code 11, a block on the chain that cannot be read or is not sound with
+// code 18, a first block that cannot be read afterwards with code 1.
+// Nothing is written before the open has proved the header.
 TableHandle* openTable(std::string_view name);
+// As openTable, for a tool that only reads: the file is opened read-only
+// and shared with other readers; nothing can be appended or put.
+TableHandle* openTableForReading(std::string_view name);
+// Whether the last open or create failed (code 10) because another program
+// holds the table: handles of openTable and createTable hold the table
+// for themselves, those of openTableForReading share it with readers.
+bool tableInUse();
+// An append commits (makes its records part of the table on disk, see
+// table_commit.h) at close and, when a block is added, once `interval` has
+// passed since the last commit; 0 commits at every block added. 2 s unless
+// set.
+void setTableCommitInterval(std::chrono::milliseconds interval);
 // Returns the new record's number, or -1. An append the format cannot
-// place (no block number left) fails with code 20 and writes nothing.
+// place (no block number left, a record count at its limit, a table open
+// for reading) fails with code 20 and writes nothing.
 long appendBlankRecord(TableHandle* table);
 // fieldNumber counts from 1; false if the text is not valid for the field,
 // or if there is no current record.
 bool putFieldText(TableHandle* table, int fieldNumber, std::string_view text);
-// Writes back what changed and releases the handle. Until then the file
-// holds the blocks written back so far, less the last run of up to 64 KB of
-// consecutive blocks, and its header the counts it had when opened or
-// created. A failure to write
-// (codes 9, 12, 14, 20) leaves the handle open and usable; after code 13
-// the handle is released all the same.
+// Commits what changed, waits until it is on the disk, and releases the
+// handle. A failure to write (codes 9, 12, 14, 20) leaves the handle open
+// and usable; after code 13 the handle is released all the same.
 int closeTable(TableHandle* table);
 // origin 0: from the first record, 1: from the current, 2: from the last.
 // A seek that fails leaves the current record as it was where it can.

@@ -7,6 +7,7 @@
 #include "fiximp/table/byte_order.h"
 #include "fiximp/table/data_block.h"
 #include "fiximp/table/table.h"
+#include "fiximp/table/table_commit.h"
 #include "fiximp/table/table_errors.h"
 #include "fiximp/table/table_handle.h"
 
@@ -14,6 +15,12 @@ namespace fiximp {
 namespace {
 
 namespace bl = block_layout;
+
+// An append the table cannot take, and why.
+int refuse(const char* problem) {
+  tableProblem = problem;
+  return table_error::blockWrite;
+}
 
 bool placeInLastBlock(TableHandle& t) {
   const int size = t.header.recordSize;
@@ -39,9 +46,11 @@ int leaveLastBlock(TableHandle& t, uint16_t newBlock) {
 
 int addBlock(TableHandle& t) {
   TableHeader& h = t.header;
-  if (h.fileBlocks == bl::maxBlockNumber || h.usedBlocks == bl::maxBlockNumber) {
-    tableProblem = "the table has as many blocks as block numbers can count";
-    return table_error::blockWrite;
+  if (h.fileBlocks == bl::maxBlockNumber || h.usedBlocks == bl::maxBlockNumber)
+    return refuse("the table has as many blocks as block numbers can count");
+  // Every record so far is complete: a good moment to commit them.
+  if (commitDue(t)) {
+    if (int code = commitTable(t)) return code;
   }
   auto newBlock = static_cast<uint16_t>(h.fileBlocks + 1);
   bool empty = h.recordCount == 0;
@@ -65,7 +74,9 @@ int addBlock(TableHandle& t) {
 }
 
 int appendRecord(TableHandle& t) {
-  if (t.header.recordCount == UINT32_MAX) return table_error::blockWrite;
+  if (t.readOnly) return refuse("the table is open for reading only");
+  if (t.header.recordCount == UINT32_MAX)
+    return refuse("the table holds as many records as its record count can count");
   if (t.header.recordCount != 0) {
     // Already at the last record (as after an append): the buffer holds the
     // last block, which must end the chain as a block loaded as the last does.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,10 +12,12 @@
 #include "fiximp/table/byte_order.h"
 #include "fiximp/table/field_encoding.h"
 #include "fiximp/table/table.h"
+#include "fiximp/table/table_errors.h"
 #include "fiximp/table/table_header.h"
 #include "fiximp/table/table_reading.h"
 #include "fiximp/table/table_test_support.h"
 #include "platform/testing/drive_sandbox.h"
+#include "platform/testing/no_sync_file_seam.h"
 
 namespace fiximp {
 namespace {
@@ -94,6 +97,8 @@ class TableCorruptionTest : public ::testing::Test {
   }
 
   platform::testing::DriveSandbox sandbox;
+  platform::testing::NoSyncFileSeam noSync;  // thousands of closes, none waiting for the disk
+  platform::ScopedFileSeam scopedSeam{noSync};
   std::vector<uint8_t> good;
 };
 
@@ -124,27 +129,35 @@ struct FaultCase {
 TEST_F(TableCorruptionTest, NamedFaultsGiveTheirCodes) {
   const size_t block1 = 209, block2 = 209 + 1024;
   const FaultCase cases[] = {
-      {"broken next-block number", [&](auto& b) { storeLe16(&b[block1], 3); },
-       "walk:18 back:18 append:0 close:0", "a block number is beyond the table's blocks"},
+      {"broken next-block number", [&](auto& b) { storeLe16(&b[block1], 3); }, "open:18",
+       "a block number is beyond the table's blocks"},
       {"chain that loops back to block 1, more records claimed",
-       [&](auto& b) { storeLe16(&b[block2], 1), storeLe32(&b[hl::recordCount], 50); },
-       "walk:18 back:18 append:18 close:0",
-       "a block's previous-block link does not match the chain"},
-      {"block 2 leads back to itself", [&](auto& b) { storeLe16(&b[block2 + 2], 2); },
-       "walk:18 back:18 append:0 close:0",
+       [&](auto& b) { storeLe16(&b[block2], 1), storeLe32(&b[hl::recordCount], 50); }, "open:11",
+       "the header counts more records than its chain holds"},
+      {"block 2 leads back to itself", [&](auto& b) { storeLe16(&b[block2 + 2], 2); }, "open:18",
        "a block's previous-block link does not match the chain"},
       {"truncated last block", [&](auto& b) { b.resize(block2 + 500); }, "open:11",
-       "last block is 0 or beyond the file"},
+       "the file is shorter than the blocks its header counts"},
       {"bad header size", [&](auto& b) { storeLe16(&b[hl::headerSize], 100); }, "open:11",
        "header size is smaller than the header's own fields"},
-      {"last record off its boundary", [&](auto& b) { storeLe16(&b[block2 + 4], 33); },
-       "walk:18 back:18 append:18 close:0", "last record offset is not on a record boundary"},
-      {"last record beyond the block", [&](auto& b) { storeLe16(&b[block1 + 4], 992); }, "open:1",
+      {"last record off its boundary", [&](auto& b) { storeLe16(&b[block2 + 4], 33); }, "open:18",
+       "last record offset is not on a record boundary"},
+      {"last record beyond the block", [&](auto& b) { storeLe16(&b[block1 + 4], 992); }, "open:18",
        "last record offset is beyond the block"},
-      {"last block's next link set", [&](auto& b) { storeLe16(&b[block2], 0xFFFF); },
-       "walk:0 back:18 append:18 close:0", ""},
+      // As a commit that ended before the header leaves it: rolled back.
+      {"last block's next link beyond the blocks", [&](auto& b) { storeLe16(&b[block2], 0xFFFF); },
+       "walk:0 back:0 append:0 close:0", ""},
       {"more records than the chain", [&](auto& b) { storeLe32(&b[hl::recordCount], 50); },
-       "walk:17 back:16 append:0 close:0", ""},
+       "open:11", "the header counts more records than its chain holds"},
+      {"fewer records than the chain before the last block",
+       [&](auto& b) { storeLe32(&b[hl::recordCount], 31); }, "open:11",
+       "the header counts fewer records than its chain holds"},
+      {"last block within the chain",
+       [&](auto& b) { storeLe16(&b[hl::lastBlock], 1), storeLe32(&b[hl::recordCount], 31); },
+       "open:11",
+       "the header's last block is not the end of the chain"},
+      {"chain ends early", [&](auto& b) { storeLe16(&b[block1], 0); }, "open:11",
+       "the chain ends before the header's last block"},
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> bytes = good;
@@ -159,6 +172,38 @@ TEST_F(TableCorruptionTest, NamedFaultsGiveTheirCodes) {
     }
     EXPECT_EQ(problem, c.problem) << c.what;
     EXPECT_EQ(exerciseWith(bytes), c.outcome) << c.what;
+  }
+}
+
+// Headers that claim what the file does not hold are refused at open,
+// before anything is written.
+TEST_F(TableCorruptionTest, LyingHeadersAreRefusedBeforeAnythingIsWritten) {
+  TableHandle* table = createTable("lie", {{"Name"}}, {{"A10"}}, 0);
+  ASSERT_EQ(closeTable(table), 0);
+  std::vector<uint8_t> blocksOfAir = fileBytes(sandbox.path("lie.db"));
+  ASSERT_EQ(blocksOfAir.size(), 182u);
+  blocksOfAir[hl::blockSizeKB] = 255;
+  storeLe16(&blocksOfAir[hl::fileBlocks], 65534);
+  storeLe16(&blocksOfAir[hl::usedBlocks], 65534);
+
+  // Block 3 claims to follow block 2, which ends the chain from block 1.
+  std::vector<uint8_t> orphan = good;
+  orphan.resize(good.size() + 1024, 0);
+  storeLe16(&orphan[209 + 2048 + 2], 2);
+  storeLe32(&orphan[hl::recordCount], 41);
+  for (size_t at : {hl::fileBlocks, hl::usedBlocks, hl::lastBlock}) storeLe16(&orphan[at], 3);
+
+  const std::tuple<const char*, const std::vector<uint8_t>&, const char*> cases[] = {
+      {"65,534 blocks of 255 KB in 182 bytes", blocksOfAir,
+       "the file is shorter than the blocks its header counts"},
+      {"a last block off the chain", orphan, "the chain ends before the header's last block"},
+  };
+  for (const auto& [what, bytes, problem] : cases) {
+    writeBytes(sandbox.path("bad.db"), bytes);
+    EXPECT_EQ(openTable("bad"), nullptr) << what;
+    EXPECT_EQ(lastTableError, table_error::headerRead) << what;
+    EXPECT_EQ(tableProblemText(), problem) << what;
+    EXPECT_EQ(fileBytes(sandbox.path("bad.db")), bytes) << what;
   }
 }
 

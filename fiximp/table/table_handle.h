@@ -2,6 +2,7 @@
 // tests that need a handle in a state no operation produces).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -16,7 +17,7 @@ inline constexpr uint16_t tableSignature = 0x4254;
 
 enum : uint8_t {
   blockChanged = 1 << 0,   // the block buffer must be written back
-  headerChanged = 1 << 2,  // the header must be written at close
+  headerChanged = 1 << 2,  // the header's counts must be written at the next commit
 };
 
 // Where a field's value lies in a record and how its text is stored,
@@ -28,9 +29,20 @@ struct FieldSlot {
   FieldStore store;  // encodeFieldValue for `kind`
 };
 
+// What the header on disk says, as of the last commit (or the open). The
+// committed last block is never written in place between commits: its
+// write-backs are held in `held` (see table_commit.h).
+struct CommittedState {
+  uint16_t fileBlocks = 0;
+  uint16_t lastBlock = 0;  // 0 while the table on disk holds no record
+  std::chrono::steady_clock::time_point at;
+  int blocksUnclocked = 0;  // blocks added since the clock was last read
+};
+
 struct TableHandle {
   uint16_t signature = tableSignature;
   int fd = -1;
+  bool readOnly = false;  // opened for reading: nothing is ever written
   int64_t filePosition = -1;  // where the file stands after the last call, -1 if not known
   TableHeader header;
   std::vector<FieldSlot> fields;
@@ -41,6 +53,12 @@ struct TableHandle {
   std::vector<uint8_t> staged;  // blocks written back, stagedFirst on, not yet in the file
   uint16_t stagedFirst = 0;
   size_t stagedCount = 0;
+  int64_t writebackStart = 0;  // blocks written from here on are not yet on their way to the disk
+  int64_t writebackEnd = 0;
+  CommittedState committed;
+  std::vector<uint8_t> held;  // the committed last block as it is to be, if heldValid
+  bool heldValid = false;     // `held`, not the file, has the committed last block
+  bool heldChanged = false;   // `held` differs from the file and is written at the commit
   int32_t recordOffset = 0;    // current record, from the start of the record area
   uint32_t currentRecord = 0;  // counted from 1; 0 while the table holds no record
   uint8_t flags = 0;

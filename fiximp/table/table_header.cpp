@@ -83,18 +83,20 @@ DecodeStatus checkRecordSize(const TableHeader& h) {
   return DecodeStatus::ok();
 }
 
-bool blockInFile(uint16_t block, uint64_t fileLength, const TableHeader& h) {
-  uint64_t end =
-      h.headerSize + static_cast<uint64_t>(block) * static_cast<uint64_t>(h.blockBytes());
-  return block >= 1 && block <= h.fileBlocks && end <= fileLength;
+bool blockOfTable(uint16_t block, const TableHeader& h) {
+  return block >= 1 && block <= h.fileBlocks;
 }
 
-DecodeStatus checkChainEnds(uint64_t fileLength, const TableHeader& h) {
+DecodeStatus checkBlocks(uint64_t fileLength, const TableHeader& h) {
+  uint64_t blocksEnd =
+      h.headerSize + static_cast<uint64_t>(h.fileBlocks) * static_cast<uint64_t>(h.blockBytes());
+  if (blocksEnd > fileLength)
+    return DecodeStatus::corrupt("the file is shorter than the blocks its header counts");
   if (h.recordCount == 0) return DecodeStatus::ok();  // appending starts a new chain
-  if (!blockInFile(h.firstBlock, fileLength, h))
-    return DecodeStatus::corrupt("first block is 0 or beyond the file");
-  if (!blockInFile(h.lastBlock, fileLength, h))
-    return DecodeStatus::corrupt("last block is 0 or beyond the file");
+  if (!blockOfTable(h.firstBlock, h))
+    return DecodeStatus::corrupt("first block is 0 or beyond the table's blocks");
+  if (!blockOfTable(h.lastBlock, h))
+    return DecodeStatus::corrupt("last block is 0 or beyond the table's blocks");
   return DecodeStatus::ok();
 }
 
@@ -163,7 +165,7 @@ DecodeStatus decodeHeader(std::span<const uint8_t> bytes, uint64_t fileLength, T
   if (!decodeNames(bytes, h))
     return DecodeStatus::corrupt("field names run past the end of the header");
   if (auto status = checkRecordSize(h); !status.isOk()) return status;
-  if (auto status = checkChainEnds(fileLength, h); !status.isOk()) return status;
+  if (auto status = checkBlocks(fileLength, h); !status.isOk()) return status;
   h.bytes.assign(bytes.begin(), bytes.end());
   return DecodeStatus::ok();
 }

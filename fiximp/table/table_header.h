@@ -125,8 +125,9 @@ void decodeFixedPart(std::span<const uint8_t> bytes, TableHeader& header);
 // `fileLength` long), refusing a header that cannot be right: too short for
 // its own fields, longer than the file, 0 or more than 255 fields, field
 // names that run past its end, a block size of 0, a record size that is 0,
-// differs from the sum of the field sizes or does not fit in a block, and
-// records whose first or last block is 0, beyond fileBlocks or beyond the file.
+// differs from the sum of the field sizes or does not fit in a block, a
+// file too short for the fileBlocks blocks the header counts, and records
+// whose first or last block is 0 or beyond fileBlocks.
 DecodeStatus decodeHeader(std::span<const uint8_t> bytes, uint64_t fileLength, TableHeader& header);
 
 // Writes the counts that appending changes (recordCount, usedBlocks,

@@ -71,7 +71,9 @@ TEST(DecodeHeader, RefusesHeadersThatCannotBeRight) {
       {"sound, empty", [](auto&) {}, 209, ""},
       {"sound, with records", withRecords, oneBlock, ""},
       {"records, chain ends unset", set16(hl::recordCount, 1), oneBlock,
-       "first block is 0 or beyond the file"},
+       "first block is 0 or beyond the table's blocks"},
+      {"no records, blocks the file does not hold", set16(hl::fileBlocks, 65534), 209,
+       "the file is shorter than the blocks its header counts"},
       {"no fields", set16(hl::fieldCount, 0), 209, "field count is not 1 to 255"},
       {"256 fields", set16(hl::fieldCount, 256), 209, "field count is not 1 to 255"},
       {"header size too small", set16(hl::headerSize, 190), 209,
@@ -87,12 +89,12 @@ TEST(DecodeHeader, RefusesHeadersThatCannotBeRight) {
       {"last name unterminated", [](auto& b) { b[208] = 'x'; }, 209,
        "field names run past the end of the header"},
       {"first block past fileBlocks", then(withRecords, set16(hl::firstBlock, 2)), oneBlock + 1024,
-       "first block is 0 or beyond the file"},
+       "first block is 0 or beyond the table's blocks"},
       {"last block past the file",
        then(withRecords, then(set16(hl::fileBlocks, 2), set16(hl::lastBlock, 2))), oneBlock,
-       "last block is 0 or beyond the file"},
+       "the file is shorter than the blocks its header counts"},
       {"last block 0", then(withRecords, set16(hl::lastBlock, 0)), oneBlock,
-       "last block is 0 or beyond the file"},
+       "last block is 0 or beyond the table's blocks"},
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> bytes = exampleHeader().bytes;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -305,7 +306,7 @@ TEST_F(TableTest, OpenFailures) {
   storeLe16(&file[209 + 2], 7);  // the first block's previous-block link
   writeBytes(sandbox.path("sales.db"), file);
   EXPECT_EQ(openTable("sales"), nullptr);
-  EXPECT_EQ(lastTableError, table_error::unlinkFailed);
+  EXPECT_EQ(lastTableError, table_error::blockRead);
   EXPECT_EQ(tableProblemText(), "a block's previous-block link does not match the chain");
 }
 
@@ -402,13 +403,30 @@ TEST_F(TableTest, AnAppendWithNoBlockNumberLeftFailsAndWritesNothing) {
   std::vector<uint8_t> file = bytesOf("sales.db");
   storeLe16(&file[hl::fileBlocks], 0xFFFF);
   writeBytes(sandbox.path("sales.db"), file);
+  const uintmax_t length = 209 + 0xFFFFu * 1024;  // sparse: the file holds every block
+  std::filesystem::resize_file(sandbox.path("sales.db"), length);
   TableHandle* table = openTable("sales");
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(appendBlankRecord(table), -1);
   EXPECT_EQ(lastTableError, table_error::blockWrite);
   EXPECT_EQ(currentRecordNumber(table), 31u);
   EXPECT_EQ(closeTable(table), 0);
-  EXPECT_EQ(bytesOf("sales.db"), file);
+  EXPECT_EQ(std::filesystem::file_size(sandbox.path("sales.db")), length);
+  std::vector<uint8_t> after(file.size());
+  std::ifstream(sandbox.path("sales.db"), std::ios::binary)
+      .read(reinterpret_cast<char*>(after.data()), static_cast<std::streamsize>(after.size()));
+  EXPECT_EQ(after, file);
+}
+
+TEST_F(TableTest, ARecordCountAtItsLimitHasItsOwnReason) {
+  TableHandle* table = createExample("sales");
+  ASSERT_EQ(appendBlankRecord(table), 1);
+  table->header.recordCount = UINT32_MAX;
+  EXPECT_EQ(appendBlankRecord(table), -1);
+  EXPECT_EQ(lastTableError, table_error::blockWrite);
+  EXPECT_EQ(tableProblemText(), "the table holds as many records as its record count can count");
+  table->header.recordCount = 1;
+  EXPECT_EQ(closeTable(table), 0);
 }
 
 TEST(TableErrorText, FixedTextsAndUnknownCodes) {
@@ -520,11 +538,14 @@ TEST_F(TableFaultTest, OpenReadFailures) {
     EXPECT_EQ(openTable("sales"), nullptr);
     EXPECT_EQ(lastTableError, table_error::headerRead);
   }
-  {
-    FaultyFileSeam seam(FaultyFileSeam::Call::Read, 3);  // fixed part, rest of the header, block 1
+  // Reads: the fixed part, the rest of the header, the chain's block heads,
+  // block 1.
+  const std::pair<int, int> cases[] = {{3, table_error::blockRead}, {4, table_error::unlinkFailed}};
+  for (auto [failOn, code] : cases) {
+    FaultyFileSeam seam(FaultyFileSeam::Call::Read, failOn);
     platform::ScopedFileSeam scoped(seam);
-    EXPECT_EQ(openTable("sales"), nullptr);
-    EXPECT_EQ(lastTableError, table_error::unlinkFailed);
+    EXPECT_EQ(openTable("sales"), nullptr) << failOn;
+    EXPECT_EQ(lastTableError, code) << failOn;
   }
 }
 

@@ -1,5 +1,6 @@
 // A file seam for tests that makes one chosen call fail: the Nth read or
 // write (counting from 1, across all files) returns -1 with the given errno.
+// pread counts as a read, fdatasync as an fsync.
 // Everything else goes to the real system.
 #pragma once
 
@@ -25,10 +26,16 @@ class FaultyFileSeam : public FileSeam {
   ssize_t read(int fd, void* buffer, size_t count) override {
     return shouldFail(Call::Read) ? fail() : FileSeam::read(fd, buffer, count);
   }
+  ssize_t pread(int fd, void* buffer, size_t count, off_t offset) override {
+    return shouldFail(Call::Read) ? fail() : FileSeam::pread(fd, buffer, count, offset);
+  }
   ssize_t write(int fd, const void* buffer, size_t count) override {
     return shouldFail(Call::Write) ? fail() : FileSeam::write(fd, buffer, count);
   }
   int fsync(int fd) override { return shouldFail(Call::Fsync) ? fail() : FileSeam::fsync(fd); }
+  int fdatasync(int fd) override {
+    return shouldFail(Call::Fsync) ? fail() : FileSeam::fdatasync(fd);
+  }
   int rename(const char* from, const char* to) override {
     return shouldFail(Call::Rename) ? fail() : FileSeam::rename(from, to);
   }

@@ -160,7 +160,11 @@ int runTabread(const std::vector<std::string>& args, std::ostream& out, std::ost
     err << "tabread: no table " << options.table << " (no file " << name << ".db)\n";
     return kUnreadable;
   }
-  TableHandle* table = openTable(name);
+  TableHandle* table = openTableForReading(name);
+  if (!table && tableInUse()) {
+    err << "tabread: table " << options.table << " is in use by another program\n";
+    return kUnreadable;
+  }
   if (!table) {
     err << "tabread: cannot open table " << options.table << ": " << failureText() << '\n';
     return kUnreadable;

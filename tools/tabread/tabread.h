@@ -11,9 +11,10 @@
 namespace tabread {
 
 // Runs tabread with its arguments (without the program name); returns the
-// exit status: 0 shown, 1 the table is missing or damaged, 2 usage, 3 the
-// listing could not be written to `out` (a message on `err` says why). The
-// single arguments "--help" and "--version" print a usage and the version.
+// exit status: 0 shown, 1 the table is missing, damaged or in use by a
+// program writing it, 2 usage, 3 the listing could not be written to `out`
+// (a message on `err` says why). The single arguments "--help" and
+// "--version" print a usage and the version.
 int runTabread(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tabread

@@ -115,7 +115,7 @@ TEST_F(TabreadTest, MissingDamagedAndWrongArguments) {
   }
 }
 
-TEST_F(TabreadTest, ABrokenChainEndsTheListingWithTheRecordItReached) {
+TEST_F(TabreadTest, ABrokenChainIsRefusedWithItsReason) {
   TableHandle* table = fiximp::testing::createExample("sales");
   fiximp::testing::appendExampleRecords(table, 32);
   ASSERT_EQ(closeTable(table), 0);
@@ -124,10 +124,10 @@ TEST_F(TabreadTest, ABrokenChainEndsTheListingWithTheRecordItReached) {
   fiximp::testing::writeBytes(sandbox.path("sales.db"), bytes);
   Outcome run = tabread("--csv sales");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find("C31,31.5,01/04/1990\n"), std::string::npos);
+  EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
-            "tabread: table sales is damaged at record 32: a block number is beyond the table's "
-            "blocks (table error 18: unable to read)\n");
+            "tabread: cannot open table sales: a block number is beyond the table's blocks "
+            "(table error 18: unable to read)\n");
 }
 
 TEST_F(TabreadTest, AHeaderThatCountsMoreRecordsThanTheBlocksHoldIsNamedSo) {
@@ -140,8 +140,8 @@ TEST_F(TabreadTest, AHeaderThatCountsMoreRecordsThanTheBlocksHoldIsNamedSo) {
   Outcome run = tabread("--csv sales");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "tabread: table sales is damaged at record 33: its blocks end before the 50 records "
-            "its header counts (table error 17: attempt to tSeek after end of file)\n");
+            "tabread: cannot open table sales: the header counts more records than its chain "
+            "holds (table error 11: unable to read rd)\n");
 }
 
 // Every way out of tabread that writes to standard output checks that the
@@ -171,6 +171,25 @@ TEST_F(TabreadTest, HelpAndVersion) {
   for (const char* args : {"--help sales", "--HELP", "-help"}) {
     EXPECT_EQ(tabread(args).status, 2) << args;
   }
+}
+
+// A table being written is not read; one being read is read again.
+TEST_F(TabreadTest, ATableInUseByAWriterIsNotListed) {
+  makeExample();
+  const std::vector<uint8_t> before = fiximp::testing::fileBytes(sandbox.path("sales.db"));
+  TableHandle* writer = fiximp::openTable("sales");
+  ASSERT_NE(writer, nullptr);
+  Outcome run = tabread("sales");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "tabread: table sales is in use by another program\n");
+  ASSERT_EQ(closeTable(writer), 0);
+
+  TableHandle* reader = fiximp::openTableForReading("sales");
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(tabread("--csv sales").status, 0);
+  closeTable(reader);
+  EXPECT_EQ(fiximp::testing::fileBytes(sandbox.path("sales.db")), before);
 }
 
 }  // namespace

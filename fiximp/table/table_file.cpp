@@ -1,0 +1,89 @@
+// Opening and creating table files under their locks.
+#include "fiximp/table/table_file.h"
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "fiximp/table/table_errors.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+
+namespace fiximp {
+
+bool tableHeldElsewhere = false;
+
+namespace {
+
+TableFile failed(int fd, bool heldElsewhere) {
+  if (fd >= 0) platform::closeFile(fd);
+  tableHeldElsewhere = heldElsewhere;
+  return TableFile{-1, table_error::createFailed};
+}
+
+// Locks an open file that must still be the one at its name; false (the
+// file closed, tableHeldElsewhere said) if that fails.
+bool lockAt(int fd, std::string_view fileName, platform::FileLock kind) {
+  if (!platform::lockFile(fd, kind)) {
+    failed(fd, errno == EWOULDBLOCK);
+    return false;
+  }
+  if (!platform::isFileAt(fd, fileName)) {
+    failed(fd, true);
+    return false;
+  }
+  return true;
+}
+
+// The name an existing entry has in the host's case, so that the table
+// made in its place keeps it; fileName if there is none.
+std::string nameInPlace(std::string_view fileName) {
+  std::optional<std::string> host = platform::hostPath(fileName);
+  bool usable = host && !host->empty() && (*host)[0] == '/' &&
+                host->find('\\') == std::string::npos;
+  return usable ? *host : std::string(fileName);
+}
+
+// Removes what is at the name; the file there stays open and locked (in
+// `old`) until the new one is locked. False after a failure.
+bool removeEntry(const std::string& fileName, int& old) {
+  old = platform::openFile(fileName, platform::OpenMode::ReadWriteNoLink);
+  const bool link = old < 0 && errno == ELOOP;
+  if (old < 0 && !link) {
+    failed(-1, false);
+    return false;
+  }
+  if (!link && !lockAt(old, fileName, platform::FileLock::Exclusive)) return false;
+  if (!platform::removeFile(fileName)) {
+    failed(old, false);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TableFile openTableFile(std::string_view fileName, TableAccess access) {
+  const bool reading = access == TableAccess::Read;
+  int fd = platform::openFile(fileName, reading ? platform::OpenMode::Read
+                                                : platform::OpenMode::ReadWrite);
+  if (fd < 0) return failed(-1, false);
+  auto kind = reading ? platform::FileLock::Shared : platform::FileLock::Exclusive;
+  if (!lockAt(fd, fileName, kind)) return TableFile{-1, table_error::createFailed};
+  return TableFile{fd, 0};
+}
+
+TableFile createTableFile(std::string_view fileName, bool replace) {
+  const std::string name = replace ? nameInPlace(fileName) : std::string(fileName);
+  int old = -1;
+  if (replace && platform::entryExists(name) && !removeEntry(name, old))
+    return TableFile{-1, table_error::createFailed};
+  int fd = platform::openFile(name, platform::OpenMode::CreateNew);
+  if (fd < 0) return failed(old, false);
+  bool locked = platform::lockFile(fd, platform::FileLock::Exclusive);
+  if (old >= 0) platform::closeFile(old);
+  if (!locked) return failed(fd, true);
+  return TableFile{fd, 0};
+}
+
+}  // namespace fiximp

@@ -1,0 +1,31 @@
+// A table's file, opened or created together with its lock: an exclusive
+// lock for a handle that may write, a shared one for reading, held until
+// the file is closed. A lock another program holds is never waited for.
+#pragma once
+
+#include <string_view>
+
+namespace fiximp {
+
+// Whether the last open or create failed because another program holds the
+// table (its lock, or a file put in its place meanwhile). Cleared by each
+// open and create.
+extern bool tableHeldElsewhere;
+
+enum class TableAccess { Write, Read };
+
+struct TableFile {
+  int fd = -1;   // -1 on failure
+  int code = 0;  // 10 on failure
+};
+
+// Opens the existing file (through a symbolic link, if one is there).
+TableFile openTableFile(std::string_view fileName, TableAccess access);
+
+// Creates the file, never through a symbolic link and never over an
+// existing entry. With `replace`, an entry already at the name is removed
+// first: a file only once it is locked here; a link itself, its target
+// untouched.
+TableFile createTableFile(std::string_view fileName, bool replace);
+
+}  // namespace fiximp
