@@ -12,27 +12,23 @@
 namespace fiximp {
 namespace {
 
-// One buffer for every field of every record: up to 255 characters and NUL.
-// Most conversions change nothing; then the buffer's text is the field's
-// own columns, which are copied in only when someone asks for them.
+// One buffer for the texts a conversion has to rewrite (up to 255
+// characters and a NUL). Most conversions change nothing: their texts are
+// the field's own columns in the record.
 char fieldBuffer[kFieldBufferChars + 1];
-std::string_view pending;  // the text the buffer stands for, not yet copied
-bool bufferPending = false;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isDateSeparator(char c) { return c == '/' || c == '-'; }
 
-// The buffer shows `text`, which lies in the record.
-std::string_view shown(std::string_view text) {
-  pending = text;
-  bufferPending = true;
-  return text;
-}
+// The text stored and shown alike.
+ConvertedField same(std::string_view text) { return {text, text}; }
 
-// The buffer holds what was written into it.
+// A text that cannot be stored, and what a report shows of it.
+ConvertedField refused(std::string_view shown) { return {std::nullopt, shown}; }
+
+// What was written into the buffer.
 std::string_view written(size_t length) {
   fieldBuffer[length] = '\0';
-  bufferPending = false;
   return {fieldBuffer, length};
 }
 
@@ -113,7 +109,7 @@ std::string_view rewriteDate(std::string_view text, const DateShape& shape) {
   int month = 0;
   for (size_t i = 0; i < shape.firstEnd; ++i) month = month * 10 + (text[i] - '0');
   if (month >= 1 && month <= 12) {
-    if (text[shape.firstEnd] == '/' && text[shape.secondEnd] == '/') return shown(text);
+    if (text[shape.firstEnd] == '/' && text[shape.secondEnd] == '/') return text;
     for (size_t i = 0; i < text.size(); ++i) fieldBuffer[i] = text[i] == '-' ? '/' : text[i];
     return written(text.size());
   }
@@ -147,14 +143,11 @@ bool plainMonthFirstDate(std::string_view text) {
   return shape & (month >= 1) & (month <= 12);
 }
 
-std::optional<std::string_view> convertDate(std::string_view text, const TrimmedField& columns) {
-  if (plainMonthFirstDate(text)) return shown(text);
+ConvertedField convertDate(std::string_view text, const TrimmedField& columns) {
+  if (plainMonthFirstDate(text)) return same(text);
   DateShape shape;
-  if (!dateShape(text, shape) || !validDateLengths(text, shape)) {
-    shown(cut(columns));
-    return std::nullopt;
-  }
-  return rewriteDate(text, shape);
+  if (!dateShape(text, shape) || !validDateLengths(text, shape)) return refused(cut(columns));
+  return same(rewriteDate(text, shape));
 }
 
 // A number after cleaning (a leading "$" or "+" and every "," dropped): an
@@ -175,7 +168,7 @@ constexpr std::array<uint8_t, 256> charClasses() {
 }
 constexpr std::array<uint8_t, 256> kCharClass = charClasses();
 
-std::optional<std::string_view> checkedNumber(std::string_view cleaned) {
+ConvertedField checkedNumber(std::string_view cleaned) {
   unsigned kept = 0, points = 0, commas = 0, bad = 0, sign = 0;
   for (char ch : cleaned) {
     const unsigned c = kCharClass[static_cast<unsigned char>(ch)];
@@ -187,16 +180,13 @@ std::optional<std::string_view> checkedNumber(std::string_view cleaned) {
     kept += c != kComma;
   }
   const bool valid = bad == 0 && points <= 1 && kept > sign;
-  if (commas == 0) {
-    shown(cleaned);
-  } else {
+  if (commas != 0) {
     size_t out = 0;
     for (char c : cleaned)
       if (c != ',') fieldBuffer[out++] = c;
     cleaned = written(out);
   }
-  if (!valid) return std::nullopt;
-  return cleaned;
+  return valid ? same(cleaned) : refused(cleaned);
 }
 
 enum class PlainNumber { kValid, kInvalid, kNotPlain };
@@ -216,12 +206,12 @@ PlainNumber plainNumber(std::string_view cleaned) {
   return cleaned.size() > (minus ? 1u : 0u) ? PlainNumber::kValid : PlainNumber::kInvalid;
 }
 
-std::optional<std::string_view> convertNumber(std::string_view text) {
+ConvertedField convertNumber(std::string_view text) {
   const size_t skip = (text[0] == '$' || text[0] == '+') ? 1 : 0;
   const std::string_view cleaned = text.substr(skip);
   switch (plainNumber(cleaned)) {
-    case PlainNumber::kValid: return shown(cleaned);
-    case PlainNumber::kInvalid: shown(cleaned); return std::nullopt;
+    case PlainNumber::kValid: return same(cleaned);
+    case PlainNumber::kInvalid: return refused(cleaned);
     case PlainNumber::kNotPlain: break;
   }
   return checkedNumber(cleaned);
@@ -229,10 +219,10 @@ std::optional<std::string_view> convertNumber(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string_view> convertField(const char* record, const ImportField& field) {
+ConvertedField convertField(const char* record, const ImportField& field) {
   const TrimmedField columns = trimmed(record + field.start - 1, field.length);
   const std::string_view text(columns.first, static_cast<size_t>(columns.end - columns.first));
-  if (text.empty()) return shown(text);
+  if (text.empty()) return same(text);
   switch (field.kind) {
     case '$':
     case 'N':
@@ -241,18 +231,8 @@ std::optional<std::string_view> convertField(const char* record, const ImportFie
     case 'D':
       return convertDate(text, columns);
     default:
-      shown(cut(columns));
-      return text;
+      return {text, cut(columns)};
   }
-}
-
-const char* fieldBufferText() {
-  if (bufferPending) {
-    std::memmove(fieldBuffer, pending.data(), pending.size());
-    fieldBuffer[pending.size()] = '\0';
-    bufferPending = false;
-  }
-  return fieldBuffer;
 }
 
 }  // namespace fiximp

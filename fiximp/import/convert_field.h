@@ -11,18 +11,21 @@
 
 namespace fiximp {
 
-// The text of the field for `field` in `record` (which holds at least
-// field.start + field.length - 1 columns), which ends at the first NUL of
-// its columns (the field buffer is NUL-terminated): empty for a field of blanks,
-// nullopt when a number or a date is malformed. The text lies in the field
-// buffer or in the record, and stays valid until the next call or until the
-// record changes.
-std::optional<std::string_view> convertField(const char* record, const ImportField& field);
+// A converted field: the text to store (nullopt when a number or a date is
+// malformed) and the text a data exception report shows of it: for $, N and
+// S the cleaned number text; for D the rewritten date, or the cut text
+// (leading blanks kept) if it was refused; for A the cut text with its
+// trailing blanks removed. Both lie in the record or in the conversion's
+// own buffer, and stay valid until the next call or until the record
+// changes.
+struct ConvertedField {
+  std::optional<std::string_view> text;
+  std::string_view shown;
+};
 
-// What the field buffer holds after the last convertField, as an exception
-// report shows it (to be asked while the record is unchanged): for $, N and S the cleaned number text; for D the
-// rewritten date, or the cut text (leading blanks kept) if it was refused;
-// for A the cut text with its trailing blanks removed.
-const char* fieldBufferText();
+// The field for `field` in `record` (which holds at least field.start +
+// field.length - 1 columns). Its text ends at the first NUL of its columns
+// (the field buffer is NUL-terminated), and is empty for a field of blanks.
+ConvertedField convertField(const char* record, const ImportField& field);
 
 }  // namespace fiximp

@@ -12,7 +12,7 @@ struct ConversionCase {
   const char* type;
   const char* columns;  // the field's source columns, the whole record here
   const char* given;    // nullptr: no value (a data exception)
-  const char* buffer;   // what the field buffer shows afterwards
+  const char* buffer;   // what a report shows of it
 };
 
 // The columns as field 2 of a record whose other bytes are not blank: the
@@ -29,6 +29,23 @@ ImportField fieldFor(const ConversionCase& c) {
   specs[0].startPosition.assign("2");
   specs[0].fieldLength.assign(std::to_string(std::string(c.columns).size()));
   return buildFieldTable(specs)[0];
+}
+
+// `given` nullptr: the conversion gives no value. `shown`: what a report shows.
+void expectConverted(const ConvertedField& field, const char* given, std::string_view shown) {
+  if (given == nullptr)
+    EXPECT_FALSE(field.text.has_value()) << *field.text;
+  else
+    EXPECT_EQ(field.text.value_or("<no value>"), given);
+  EXPECT_EQ(field.shown, shown);
+}
+
+void expectConversions(const ConversionCase* begin, const ConversionCase* end) {
+  for (const ConversionCase* c = begin; c != end; ++c) {
+    SCOPED_TRACE(std::string(c->type) + " [" + c->columns + "]");
+    const std::string record = recordAround(c->columns);
+    expectConverted(convertField(record.data() + kPadding, fieldFor(*c)), c->given, c->buffer);
+  }
 }
 
 TEST(ConvertField, NumbersDatesAndTexts) {
@@ -78,30 +95,7 @@ TEST(ConvertField, NumbersDatesAndTexts) {
       {"A10", "  Smith   ", "Smith", "  Smith"},
       {"X", " a b ", "a b", " a b"},
   };
-  for (const ConversionCase& c : cases) {
-    SCOPED_TRACE(std::string(c.type) + " [" + c.columns + "]");
-    const std::string record = recordAround(c.columns);
-    const std::optional<std::string_view> text = convertField(record.data() + kPadding, fieldFor(c));
-    if (c.given == nullptr)
-      EXPECT_FALSE(text.has_value()) << *text;
-    else
-      EXPECT_EQ(text.value_or("<no value>"), c.given);
-    EXPECT_STREQ(fieldBufferText(), c.buffer);
-  }
-}
-
-void expectConversions(const ConversionCase* begin, const ConversionCase* end) {
-  for (const ConversionCase* c = begin; c != end; ++c) {
-    SCOPED_TRACE(std::string(c->type) + " [" + c->columns + "]");
-    const std::string record = recordAround(c->columns);
-    const std::optional<std::string_view> text =
-        convertField(record.data() + kPadding, fieldFor(*c));
-    if (c->given == nullptr)
-      EXPECT_FALSE(text.has_value()) << *text;
-    else
-      EXPECT_EQ(text.value_or("<no value>"), c->given);
-    EXPECT_STREQ(fieldBufferText(), c->buffer);
-  }
+  expectConversions(std::begin(cases), std::end(cases));
 }
 
 // Plain dates (mm/dd/yy, mm/dd/yyyy with "/") and plain numbers (digits,
@@ -175,13 +169,8 @@ TEST(ConvertField, NulEndsTheText) {
     specs[0].startPosition.assign("2");
     specs[0].fieldLength.assign(std::to_string(c.columns.size()));
     const std::string record = recordAround(c.columns);
-    const std::optional<std::string_view> text =
-        convertField(record.data() + kPadding, buildFieldTable(specs)[0]);
-    if (c.given == nullptr)
-      EXPECT_FALSE(text.has_value()) << *text;
-    else
-      EXPECT_EQ(text.value_or("<no value>"), c.given);
-    EXPECT_EQ(fieldBufferText(), c.buffer);
+    expectConverted(convertField(record.data() + kPadding, buildFieldTable(specs)[0]), c.given,
+                    c.buffer);
   }
 }
 
@@ -195,8 +184,8 @@ TEST(ConvertField, CutsItsColumnsOutOfTheRecord) {
   specs[1].startPosition.assign("11");
   specs[1].fieldLength.assign("2");
   const std::vector<ImportField> fields = buildFieldTable(specs);
-  EXPECT_EQ(convertField(record.data() + kPadding, fields[0]).value_or("?"), "12");
-  EXPECT_EQ(convertField(record.data() + kPadding, fields[1]).value_or("?"), "BB");
+  EXPECT_EQ(convertField(record.data() + kPadding, fields[0]).text.value_or("?"), "12");
+  EXPECT_EQ(convertField(record.data() + kPadding, fields[1]).text.value_or("?"), "BB");
 }
 
 TEST(ConvertField, LongFieldIsCutToTheBuffer) {
@@ -208,7 +197,7 @@ TEST(ConvertField, LongFieldIsCutToTheBuffer) {
   specs[0].fieldLength.assign("300");
   const ImportField field = buildFieldTable(specs)[0];
   EXPECT_EQ(field.length, kFieldBufferChars);
-  EXPECT_EQ(convertField(record.data() + kPadding, field).value_or(""), std::string(255, 'x'));
+  EXPECT_EQ(convertField(record.data() + kPadding, field).text.value_or(""), std::string(255, 'x'));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "fiximp/import/convert_field.h"
 #include "fiximp/import/run_flags.h"
 #include "fiximp/screen/screen.h"
 #include "platform/printer.h"
@@ -53,20 +52,20 @@ void resetExceptionStream() {
   stream = ExceptionStream::None;
 }
 
-void reportDataException(long recordNumber, std::string_view fieldName) {
+void reportDataException(long recordNumber, std::string_view fieldName, std::string_view value) {
   if (stream == ExceptionStream::None) chooseStream();
   const int nameLength = static_cast<int>(fieldName.size());
-  const char* value = fieldBufferText();
+  const int valueLength = static_cast<int>(value.size());
   if (stream == ExceptionStream::Printer) {
     // The printer stream makes its own CR LF line ends.
-    if (printer.printf("Exception - Record: %5ld - Field: %.*s\nValue: %s\n", recordNumber,
-                       nameLength, fieldName.data(), value))
+    if (printer.printf("Exception - Record: %5ld - Field: %.*s\nValue: %.*s\n", recordNumber,
+                       nameLength, fieldName.data(), valueLength, value.data()))
       return;
     printerFailed();
   }
   consolePrintf("Exception - Record: %5ld - Field: %.*s\r\n", recordNumber, nameLength,
                 fieldName.data());
-  consolePrintf("Value: %s\r\n", value);
+  consolePrintf("Value: %.*s\r\n", valueLength, value.data());
 }
 
 bool closeExceptionStream() {

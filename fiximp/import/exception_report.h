@@ -10,10 +10,11 @@ namespace fiximp {
 // Starts a run: no exception stream chosen yet.
 void resetExceptionStream();
 
-// Reports the field whose text the field buffer holds. recordNumber counts
-// from 1. The first report of a run writes the heading and chooses the
-// stream (in interactive mode by asking the user).
-void reportDataException(long recordNumber, std::string_view fieldName);
+// Reports a field that was not stored, with the text its conversion shows
+// (ConvertedField::shown). recordNumber counts from 1. The first report of
+// a run writes the heading and chooses the stream (in interactive mode by
+// asking the user).
+void reportDataException(long recordNumber, std::string_view fieldName, std::string_view value);
 
 // Ends the run's printout, if the reports went to the printer. False if the
 // printer did not take all of it; the reason is in exceptionStreamError().

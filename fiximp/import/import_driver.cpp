@@ -131,19 +131,19 @@ void showProgress(long recordsImported) {
   consoleWrite(text);
 }
 
-void reportException(ImportCounts& counts, const ImportField& field) {
-  reportDataException(counts.recordsImported + 1, field.name);
+void reportException(ImportCounts& counts, const ImportField& field, std::string_view value) {
+  reportDataException(counts.recordsImported + 1, field.name, value);
   ++counts.errorsDetected;
 }
 
 void storeFields(TableHandle* table, const char* record, const std::vector<ImportField>& fields,
                  ImportCounts& counts) {
   for (size_t i = 0; i < fields.size(); ++i) {
-    const std::optional<std::string_view> text = convertField(record, fields[i]);
-    if (!text)
-      reportException(counts, fields[i]);
-    else if (!text->empty() && !putFieldText(table, static_cast<int>(i) + 1, *text))
-      reportException(counts, fields[i]);
+    const ConvertedField field = convertField(record, fields[i]);
+    if (!field.text)
+      reportException(counts, fields[i], field.shown);
+    else if (!field.text->empty() && !putFieldText(table, static_cast<int>(i) + 1, *field.text))
+      reportException(counts, fields[i], field.shown);
   }
 }
 
