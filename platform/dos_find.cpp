@@ -8,11 +8,10 @@
 #include <cerrno>
 
 #include "platform/dos_path.h"
+#include "platform/ascii.h"
 
 namespace platform {
 namespace {
-
-char foldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // One part (name or extension) against its pattern part.
 bool partMatch(std::string_view pattern, std::string_view text) {
@@ -23,7 +22,7 @@ bool partMatch(std::string_view pattern, std::string_view text) {
       if (at < text.size()) ++at;
       continue;
     }
-    if (at >= text.size() || foldAscii(text[at]) != foldAscii(p)) return false;
+    if (at >= text.size() || asciiUpper(text[at]) != asciiUpper(p)) return false;
     ++at;
   }
   return at == text.size();
@@ -45,8 +44,8 @@ size_t directoryPartLength(std::string_view pattern) {
 int compareNoCase(std::string_view a, std::string_view b) {
   size_t common = std::min(a.size(), b.size());
   for (size_t i = 0; i < common; ++i) {
-    int order = static_cast<unsigned char>(foldAscii(a[i])) -
-                static_cast<unsigned char>(foldAscii(b[i]));
+    int order = static_cast<unsigned char>(asciiUpper(a[i])) -
+                static_cast<unsigned char>(asciiUpper(b[i]));
     if (order != 0) return order;
   }
   return (a.size() > b.size()) - (a.size() < b.size());

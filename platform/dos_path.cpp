@@ -1,6 +1,7 @@
 // DOS drives and paths: the drive map, each drive's current directory and
 // the translation of DOS paths to host paths.
 #include "platform/dos_path.h"
+#include "platform/ascii.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -41,12 +42,10 @@ DriveMap& driveMap() {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-char foldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool equalNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (foldAscii(a[i]) != foldAscii(b[i])) return false;
+    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
   }
   return true;
 }
@@ -192,7 +191,7 @@ void mapDrive(int drive, std::string directory) {
 // directory is ignored.
 bool mapEntry(std::string_view entry, const std::string& cwd) {
   if (entry.size() < 3 || entry[1] != '=') return false;
-  char letter = foldAscii(entry[0]);
+  char letter = asciiUpper(entry[0]);
   if (letter < 'A' || letter > 'Z') return false;
   mapDrive(letter - 'A', normalHostDirectory(entry.substr(2), cwd));
   return true;
@@ -249,7 +248,7 @@ std::optional<Resolved> resolve(std::string_view dosPath) {
   }
   out.drive = driveMap().current;
   if (dosPath.size() >= 2 && dosPath[1] == ':') {
-    char letter = foldAscii(dosPath[0]);
+    char letter = asciiUpper(dosPath[0]);
     if (letter < 'A' || letter > 'Z') return noDevice();
     out.drive = letter - 'A';
     dosPath.remove_prefix(2);

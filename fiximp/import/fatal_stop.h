@@ -21,6 +21,15 @@ inline constexpr int kFatalStopExitStatus = 5;
 // end of the program during the import closes it first.
 void setImportTable(TableHandle* table);
 
+// The import table registered for the guard's lifetime.
+class ImportTableGuard {
+ public:
+  explicit ImportTableGuard(TableHandle* table) { setImportTable(table); }
+  ~ImportTableGuard() { setImportTable(nullptr); }
+  ImportTableGuard(const ImportTableGuard&) = delete;
+  ImportTableGuard& operator=(const ImportTableGuard&) = delete;
+};
+
 // Before a fatal end during an import: closes the registered table, if
 // any, and forgets it, and ends the exception printout. errno is kept, so a
 // file-error stop that follows still reports the original failure.

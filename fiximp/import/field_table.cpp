@@ -1,12 +1,11 @@
 #include "fiximp/import/field_table.h"
+#include "platform/ascii.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace fiximp {
 namespace {
-
-char capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string formatted(const char* format, const char* a, const char* b = "") {
   char text[160];
@@ -25,7 +24,7 @@ std::vector<ImportField> buildFieldTable(const std::vector<FieldSpec>& fieldSpec
     ImportField field;
     field.name = spec.fieldName.view();
     field.typeText = spec.fieldType.view();
-    if (!field.typeText.empty()) field.typeText[0] = capital(field.typeText[0]);
+    if (!field.typeText.empty()) field.typeText[0] = platform::asciiUpper(field.typeText[0]);
     field.kind = field.typeText.empty() ? 'A' : field.typeText[0];
     field.start = static_cast<int>(specNumber(spec.startPosition.view()));
     field.length = static_cast<int>(

@@ -19,6 +19,7 @@
 #include "fiximp/table/table.h"
 #include "platform/console_stream.h"
 #include "platform/dos_file.h"
+#include "platform/ascii.h"
 
 namespace fiximp {
 namespace {
@@ -27,9 +28,8 @@ constexpr int kProgressEvery = 10;
 
 const ImportOutcome kNotRun{ImportEnd::NotRun, {}};
 
-char capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-void pause() { waitForKey(""); }
+// The pause: "Press any key to continue...." and one key.
+void waitForAnyKey() { waitForKey(""); }
 
 // A missing drive directory is named on standard error, where the full
 // screen of interactive mode cannot be disturbed.
@@ -39,26 +39,22 @@ void explainInBatch() {
 
 // The table library's name: tableName without a final ".DB" (any case).
 std::string libraryTableName(std::string_view tableName) {
-  if (tableName.size() >= 3) {
-    const std::string_view tail = tableName.substr(tableName.size() - 3);
-    if (tail[0] == '.' && capital(tail[1]) == 'D' && capital(tail[2]) == 'B')
-      tableName.remove_suffix(3);
-  }
+  if (platform::endsWithInAnyCase(tableName, ".DB")) tableName.remove_suffix(3);
   return std::string(tableName);
 }
 
-// Says why the table could not be had: another program holds it, or
-// `message` (a format taking tableName).
-TableHandle* tableRefused(const char* message) {
+// Says why the table `shown` (tableName as entered) could not be had:
+// another program holds it, or `message` (a format taking the name).
+TableHandle* tableRefused(const char* message, const char* shown) {
   if (tableInUse()) message = "Table %s is in use by another program\n";
-  consolePrintf(message, importSpec.tableName.c_str());
+  consolePrintf(message, shown);
   explainInBatch();
   return nullptr;
 }
 
 // `replace`: Overwrite; otherwise a table is made only where nothing is.
-TableHandle* createFromFieldTable(const std::string& name, const std::vector<ImportField>& fields,
-                                  bool replace) {
+TableHandle* createFromFieldTable(const std::string& name, const char* shown,
+                                  const std::vector<ImportField>& fields, bool replace) {
   std::vector<std::string> names, types;
   for (const ImportField& field : fields) {
     names.push_back(field.name);
@@ -66,38 +62,39 @@ TableHandle* createFromFieldTable(const std::string& name, const std::vector<Imp
   }
   TableHandle* table = replace ? createTable(name, names, types, 0)
                                : createNewTable(name, names, types, 0);
-  return table ? table : tableRefused("Cannot create table %s\n");
+  return table ? table : tableRefused("Cannot create table %s\n", shown);
 }
 
-TableHandle* appendTo(const std::string& name) {
+TableHandle* appendTo(const std::string& name, const char* shown) {
   if (!tableExists(name)) {
-    consolePrintf("Table %s does not exist -- cannot append\n", importSpec.tableName.c_str());
+    consolePrintf("Table %s does not exist -- cannot append\n", shown);
     explainInBatch();
     return nullptr;
   }
   TableHandle* table = openTable(name);
-  return table ? table : tableRefused("Cannot open table %s\n");
+  return table ? table : tableRefused("Cannot open table %s\n", shown);
 }
 
 // Creates, replaces or opens the table the action names; nullptr after
 // the failure was said.
-TableHandle* obtainTable(const std::vector<ImportField>& fields) {
-  const std::string name = libraryTableName(importSpec.tableName.view());
-  switch (capital(importSpec.action.chars[0])) {
+TableHandle* obtainTable(const ImportSpec& spec, const std::vector<ImportField>& fields) {
+  const std::string name = libraryTableName(spec.tableName.view());
+  const char* shown = spec.tableName.c_str();
+  switch (platform::asciiUpper(spec.action.chars[0])) {
     case 'A':
-      return appendTo(name);
+      return appendTo(name, shown);
     case 'C':
       // Anything at the table's name counts, also a file the library cannot
       // open or a symbolic link that leads nowhere.
       if (platform::entryExists(name + ".db")) {
-        consolePrintf("Table %s already exists -- cannot create\n", importSpec.tableName.c_str());
+        consolePrintf("Table %s already exists -- cannot create\n", shown);
         return nullptr;
       }
-      return createFromFieldTable(name, fields, false);
+      return createFromFieldTable(name, shown, fields, false);
     case 'O':
-      return createFromFieldTable(name, fields, true);
+      return createFromFieldTable(name, shown, fields, true);
     default:
-      consolePrintf("Invalid Import Action: %s\n", importSpec.action.c_str());
+      consolePrintf("Invalid Import Action: %s\n", spec.action.c_str());
       return nullptr;
   }
 }
@@ -112,7 +109,7 @@ TableHandle* obtainTable(const std::vector<ImportField>& fields) {
   if (systemFailure) {
     if (code == table_error::headerWrite || code == table_error::blockWrite)
       abortOnFileError("Table Write Error");
-    if (code == table_error::lseekFailed || code == table_error::seekOrigin ||
+    if (code == table_error::lseekFailed || code == table_error::blockUnreachable ||
         code == table_error::blockRead)
       abortOnFileError("Table Read Error");
   }
@@ -170,37 +167,42 @@ ImportOutcome importLoop(TableHandle* table, SourceRecordReader& reader,
 // Closes the table and the printout; a table that cannot be written in
 // full is a file error, never a summary that claims the records.
 void finishImport(TableHandle* table) {
-  setImportTable(nullptr);
   if (closeTable(table) != 0) abortOnFileError("Table Write Error");
   if (!closeExceptionStream()) consolePrintf("Printer failed: %s\n", exceptionStreamError());
 }
 
-ImportOutcome runWithTable(TableHandle* table, SourceRecordReader& reader,
+ImportOutcome loopWithTableKept(TableHandle* table, SourceRecordReader& reader,
+                                const std::vector<ImportField>& fields) {
+  const ImportTableGuard kept(table);
+  return importLoop(table, reader, fields);
+}
+
+ImportOutcome runWithTable(const ImportSpec& spec, TableHandle* table, SourceRecordReader& reader,
                            const std::vector<ImportField>& fields) {
-  consolePrintf("Importing Source File %s to Table %s\n", importSpec.sourceFileName.c_str(),
-                importSpec.tableName.c_str());
-  consolePrintf("Action = %s\n", importSpec.action.c_str());
-  setImportTable(table);
-  const ImportOutcome outcome = importLoop(table, reader, fields);
+  consolePrintf("Importing Source File %s to Table %s\n", spec.sourceFileName.c_str(),
+                spec.tableName.c_str());
+  consolePrintf("Action = %s\n", spec.action.c_str());
+  const ImportOutcome outcome = loopWithTableKept(table, reader, fields);
   finishImport(table);
   consolePrintf("\nImport Complete\n%5ld Records Imported\n%5ld Errors Detected\n\n",
                 outcome.counts.recordsImported, outcome.counts.errorsDetected);
-  if (!batchMode) pause();
+  if (!batchMode) waitForAnyKey();
   return outcome;
 }
 
-ImportOutcome runOpenSource() {
-  const std::string problem = checkImportSpec(importSpec);
+ImportOutcome runOpenSource(const ImportSpec& spec) {
+  const std::string problem = checkImportSpec(spec);
   if (!problem.empty()) {
     consolePrintf("%s\n", problem.c_str());
-    pause();
+    waitForAnyKey();
     return kNotRun;
   }
   try {
-    SourceRecordReader reader(static_cast<int>(recordLengthOf(importSpec)));
-    const std::vector<ImportField> fields = buildFieldTable(importSpec.fieldSpecs);
-    if (TableHandle* table = obtainTable(fields)) return runWithTable(table, reader, fields);
-    pause();
+    SourceRecordReader reader(static_cast<int>(recordLengthOf(spec)));
+    const std::vector<ImportField> fields = buildFieldTable(spec.fieldSpecs);
+    if (TableHandle* table = obtainTable(spec, fields))
+      return runWithTable(spec, table, reader, fields);
+    waitForAnyKey();
     return kNotRun;
   } catch (const std::bad_alloc&) {
     fatalStop("Out of Memory");
@@ -209,17 +211,17 @@ ImportOutcome runOpenSource() {
 
 }  // namespace
 
-ImportOutcome runImport() {
+ImportOutcome runImport(const ImportSpec& spec) {
   clearScreen();
   setCursor(kBottomRow, 0);
   resetExceptionStream();
-  if (!openSource(importSpec.sourceFileName.view())) {
-    consolePrintf("Cannot find source file %s\n", importSpec.sourceFileName.c_str());
+  if (!openSource(spec.sourceFileName.view())) {
+    consolePrintf("Cannot find source file %s\n", spec.sourceFileName.c_str());
     explainInBatch();
-    pause();
+    waitForAnyKey();
     return kNotRun;
   }
-  const ImportOutcome outcome = runOpenSource();
+  const ImportOutcome outcome = runOpenSource(spec);
   closeSource();
   return outcome;
 }

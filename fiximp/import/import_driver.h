@@ -1,6 +1,8 @@
-// The import driver: runs the import specification in memory against its
-// source file into its table, with progress, exception reports and summary.
+// The import driver: runs an import specification against its source file
+// into its table, with progress, exception reports and summary.
 #pragma once
+
+#include "fiximp/spec/import_spec.h"
 
 namespace fiximp {
 
@@ -26,8 +28,9 @@ struct ImportOutcome {
   ImportCounts counts;  // the summary's figures; zero when the import did not run
 };
 
-// Every message, pause and summary is shown to the user as the run goes;
-// the outcome only says how it ended.
-ImportOutcome runImport();
+// Runs `spec` (the program's importSpec, as the callers hold it). Every
+// message, pause and summary is shown to the user as the run goes; the
+// outcome only says how it ended.
+ImportOutcome runImport(const ImportSpec& spec);
 
 }  // namespace fiximp

@@ -53,7 +53,7 @@ Outcome importWithSeam(const ScratchDir& dir, const ImportSpec& spec, Seam& seam
     platform::ScopedFileSeam scoped(seam);
     importSpec = spec;
     batchMode = true;
-    runImport();
+    runImport(importSpec);
     std::fflush(nullptr);
     _exit(seam.fired() ? 0 : kFaultNeverFired);
   }

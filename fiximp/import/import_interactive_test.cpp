@@ -74,7 +74,7 @@ TEST_F(InteractiveImport, AnswerNoReportsOnTheScreen) {
   MemoryScreen screen;
   screen.typeText("n");
   screen.pushKeys({keys::enter, keys::escape});  // the answer, then the closing pause
-  const ImportOutcome outcome = runImport();
+  const ImportOutcome outcome = runImport(importSpec);
   EXPECT_EQ(outcome.end, ImportEnd::ReadToEnd);
   EXPECT_EQ(outcome.counts.recordsImported, 3);
   EXPECT_EQ(outcome.counts.errorsDetected, 2);
@@ -91,7 +91,7 @@ TEST_F(InteractiveImport, AnswerYesPrintsAfterAskingAgainOnANonsenseAnswer) {
   screen.pushKey(keys::enter);
   screen.typeText(" y");
   screen.pushKeys({keys::enter, keys::enter});
-  runImport();
+  runImport(importSpec);
   EXPECT_EQ(screen.keysLeft(), 0u);
   EXPECT_EQ(screen.bellCount(), 1);
   EXPECT_TRUE(printExceptions);

@@ -3,6 +3,8 @@
 // Shared by the import and the record-length check.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace fiximp {
@@ -38,6 +40,17 @@ inline int nextSourceByte() {
   if (r.position < r.fill) return r.buffer[r.position++];
   return refillSource();
 }
+
+// The bytes read into the buffer and not yet handed out (empty when the
+// buffer is used up), so that a caller can take whole runs of them at once.
+inline std::span<const unsigned char> bufferedSourceBytes() {
+  const SourceReader& r = sourceReader;
+  if (r.position >= r.fill) return {};
+  return {r.buffer + r.position, static_cast<size_t>(r.fill - r.position)};
+}
+
+// Hands out the first `count` of the buffered bytes.
+inline void skipSourceBytes(size_t count) { sourceReader.position += static_cast<int>(count); }
 
 // Releases the buffer and closes the file; harmless when nothing is open.
 void closeSource();

@@ -42,25 +42,25 @@ bool SourceRecordReader::next() {
 // also when it starts the next block. The buffer is then used up, so the
 // next record is put together byte by byte, and that looks at the LF.
 void SourceRecordReader::endLineAtCarriageReturn() {
-  SourceReader& r = sourceReader;
-  if (r.position >= r.fill)
+  const std::span<const unsigned char> ahead = bufferedSourceBytes();
+  if (ahead.empty())
     lineFeedPending_ = true;
-  else if (r.buffer[r.position] == kLineFeed)
-    ++r.position;
+  else if (ahead[0] == kLineFeed)
+    skipSourceBytes(1);
 }
 
 // Most lines are no shorter than the record and lie whole in the buffer,
 // line end included: then the record is the line's first columns
 // where they stand, and nothing is copied.
 bool SourceRecordReader::lineInBuffer() {
-  SourceReader& r = sourceReader;
-  if (r.position >= r.fill) return false;
-  const unsigned char* from = r.buffer + r.position;
-  const unsigned char* end = r.buffer + r.fill;
+  const std::span<const unsigned char> ahead = bufferedSourceBytes();
+  if (ahead.empty()) return false;
+  const unsigned char* from = ahead.data();
+  const unsigned char* end = from + ahead.size();
   const unsigned char* to = plainRunEnd(from, end);
   if (to == end || !isLineEnd(*to) || to - from < recordLength()) return false;
   current_ = reinterpret_cast<const char*>(from);
-  r.position = static_cast<int>(to - r.buffer) + 1;
+  skipSourceBytes(static_cast<size_t>(to - from) + 1);
   if (*to == kCarriageReturn) endLineAtCarriageReturn();
   return true;
 }
@@ -76,15 +76,15 @@ bool SourceRecordReader::assembleRecord() {
   current_ = record;
   int stored = 0;
   for (;;) {
-    SourceReader& reader = sourceReader;
-    if (reader.position < reader.fill) {
-      const unsigned char* from = reader.buffer + reader.position;
-      const unsigned char* to = plainRunEnd(from, reader.buffer + reader.fill);
+    const std::span<const unsigned char> ahead = bufferedSourceBytes();
+    if (!ahead.empty()) {
+      const unsigned char* from = ahead.data();
+      const unsigned char* to = plainRunEnd(from, from + ahead.size());
       const int run = static_cast<int>(to - from);
       const int taken = run < length - stored ? run : length - stored;
       std::memcpy(record + stored, from, static_cast<size_t>(taken));
       stored += taken;
-      reader.position += run;
+      skipSourceBytes(static_cast<size_t>(run));
     }
     const int c = nextSourceByte();
     if (lineFeedPending_) {  // c is the first byte of a new block

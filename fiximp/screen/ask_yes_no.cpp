@@ -4,6 +4,7 @@
 
 #include "fiximp/screen/screen.h"
 #include "fiximp/screen/screen_state.h"
+#include "platform/ascii.h"
 
 namespace fiximp {
 namespace {
@@ -64,8 +65,7 @@ std::optional<std::string> readAnswer() {
 std::string converted(const std::string& line) {
   std::size_t first = line.find_first_not_of(' ');
   std::string answer = first == std::string::npos ? std::string() : line.substr(first);
-  for (char& c : answer)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : answer) c = platform::asciiUpper(c);
   return answer;
 }
 

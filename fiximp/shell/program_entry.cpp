@@ -16,6 +16,7 @@
 #include "platform/dos_file.h"
 #include "platform/front_door.h"
 #include "platform/standard_streams.h"
+#include "platform/ascii.h"
 
 namespace fiximp {
 namespace {
@@ -24,8 +25,7 @@ enum class Mode { Interactive, HelpPrintout, Batch, Error };
 
 // ASCII only: the options are plain letters, whatever the locale.
 void uppercaseInPlace(char* text) {
-  for (; *text != '\0'; ++text)
-    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
+  for (; *text != '\0'; ++text) *text = platform::asciiUpper(*text);
 }
 
 // Copies a valid name into specFileName; false, with its message, if the
@@ -91,7 +91,7 @@ int runBatch() {
     consolePrintf("File %s contains invalid data\n", specFileName.c_str());
     return kRejectedEnd;
   }
-  return batchStatus(runImport());
+  return batchStatus(runImport(importSpec));
 }
 
 int runMode(Mode mode) {

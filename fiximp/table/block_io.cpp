@@ -27,7 +27,7 @@ bool positionAt(TableHandle& t, int64_t position) {
 // Writes `count` whole blocks from `bytes` at the place of `first`.
 int writeBlocks(TableHandle& t, uint16_t first, const uint8_t* bytes, size_t count) {
   int64_t position = positionOf(t, first);
-  if (!positionAt(t, position)) return table_error::seekOrigin;
+  if (!positionAt(t, position)) return table_error::blockUnreachable;
   size_t size = count * static_cast<size_t>(t.header.blockBytes());
   long written = platform::writeFile(t.fd, bytes, size);
   t.filePosition = written == static_cast<long>(size) ? position + static_cast<int64_t>(size) : -1;
@@ -67,7 +67,7 @@ int readBlock(TableHandle& t, uint16_t block) {
   }
   if (int code = flushStagedBlocks(t)) return code;  // the file must hold what is read
   int64_t position = positionOf(t, block);
-  if (!positionAt(t, position)) return table_error::seekOrigin;
+  if (!positionAt(t, position)) return table_error::blockUnreachable;
   auto size = static_cast<long>(t.spare.size());
   long got = platform::readFull(t.fd, t.spare.data(), t.spare.size());
   t.filePosition = got == size ? position + size : -1;

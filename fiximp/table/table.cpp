@@ -146,7 +146,7 @@ TableHandle* openHandle(std::string_view name, TableAccess access) {
   TableHandle* table = newHandle(fd, std::move(header), access == TableAccess::Read);
   if (int code = proveChain(*table)) return dropHandle(table, code);
   if (table->header.recordCount != 0 && seekInTable(*table, 0, seekFromFirst) != 0)
-    return dropHandle(table, table_error::unlinkFailed);
+    return dropHandle(table, table_error::firstRecordUnreadable);
   lastTableError = table_error::none;
   return table;
 }

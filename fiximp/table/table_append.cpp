@@ -19,7 +19,7 @@ namespace bl = block_layout;
 // An append the table cannot take, and why.
 int refuse(const char* problem) {
   tableProblem = problem;
-  return table_error::blockWrite;
+  return table_error::appendRefused;
 }
 
 bool placeInLastBlock(TableHandle& t) {

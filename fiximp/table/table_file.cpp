@@ -15,6 +15,7 @@ bool tableHeldElsewhere = false;
 
 namespace {
 
+// Code 10 stands for an open and a create alike.
 TableFile failed(int fd, bool heldElsewhere) {
   if (fd >= 0) platform::closeFile(fd);
   tableHeldElsewhere = heldElsewhere;
@@ -69,7 +70,7 @@ TableFile openTableFile(std::string_view fileName, TableAccess access) {
                                                 : platform::OpenMode::ReadWrite);
   if (fd < 0) return failed(-1, false);
   auto kind = reading ? platform::FileLock::Shared : platform::FileLock::Exclusive;
-  if (!lockAt(fd, fileName, kind)) return TableFile{-1, table_error::createFailed};
+  if (!lockAt(fd, fileName, kind)) return TableFile{-1, table_error::openFailed};
   return TableFile{fd, 0};
 }
 

@@ -6,14 +6,13 @@
 
 #include "fiximp/table/byte_order.h"
 #include "fiximp/table/field_types.h"
+#include "platform/ascii.h"
 
 namespace fiximp {
 namespace {
 
 using namespace byte_order;
 namespace hl = header_layout;
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 void encodeFixedPart(TableHeader& h) {
   uint8_t* b = h.bytes.data();
@@ -122,9 +121,9 @@ TableHeader buildHeader(std::string_view tableName, std::span<const std::string>
   h.fileType = hl::createdFileType;
   h.blockSizeKB = static_cast<uint8_t>(blockSizeKBFor(recordSize));
   h.tableStamp = tableStamp;
-  for (char c : tableName) h.tableName += upper(c);
+  for (char c : tableName) h.tableName += platform::asciiUpper(c);
   for (std::string name : fieldNames) {
-    name[0] = upper(name[0]);
+    name[0] = platform::asciiUpper(name[0]);
     h.fieldNames.push_back(std::move(name));
   }
   h.bytes.assign(h.headerSize, 0);

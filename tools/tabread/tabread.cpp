@@ -10,6 +10,7 @@
 #include "platform/dos_file.h"
 #include "platform/front_door.h"
 #include "tools/tabread/listing.h"
+#include "platform/ascii.h"
 
 namespace tabread {
 namespace {
@@ -45,11 +46,7 @@ bool parseArgs(const std::vector<std::string>& args, Options& options) {
 
 // The table name: the path as given, less a ".db" in any case.
 std::string tableName(std::string path) {
-  if (path.size() > 3) {
-    std::string end = path.substr(path.size() - 3);
-    for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (end == ".db") path.resize(path.size() - 3);
-  }
+  if (path.size() > 3 && platform::endsWithInAnyCase(path, ".DB")) path.resize(path.size() - 3);
   return path;
 }
 

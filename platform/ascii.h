@@ -1,0 +1,21 @@
+// ASCII letter case, whatever the locale: DOS names, options and answers are
+// compared in capitals, and only a to z have them.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace platform {
+
+constexpr char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether `text` ends with `capitals` (written in capitals), in any case.
+constexpr bool endsWithInAnyCase(std::string_view text, std::string_view capitals) {
+  if (text.size() < capitals.size()) return false;
+  const std::string_view tail = text.substr(text.size() - capitals.size());
+  for (size_t i = 0; i < tail.size(); ++i)
+    if (asciiUpper(tail[i]) != capitals[i]) return false;
+  return true;
+}
+
+}  // namespace platform
