@@ -25,6 +25,7 @@ using testing::makeSpec;
 using testing::Outcome;
 using testing::Output;
 using testing::ScratchDir;
+using testing::StartedChild;
 
 const std::vector<testing::FieldLayout> kFields = {{"Name", "A10", "1", "10"},
                                                    {"Qty", "N", "11", "5"}};
@@ -167,7 +168,7 @@ TEST(FiximpExitStatus, CtrlCAfterTheSummaryIs130) {
   ASSERT_EQ(mkfifo((dir.path() / "SALES.TXT").c_str(), 0600), 0);
   dir.writeSpec("IMPORT.SPC", specOf("Create"));
   signal(SIGPIPE, SIG_IGN);
-  const pid_t pid = dir.startFiximp({"IMPORT.SPC"});
+  StartedChild fiximp = dir.startFiximp({"IMPORT.SPC"});
   int feed = -1;
   // A write end opens without blocking only once fiximp holds the read end.
   ASSERT_TRUE(waitUntil([&] {
@@ -183,11 +184,11 @@ TEST(FiximpExitStatus, CtrlCAfterTheSummaryIs130) {
     return ioctl(feed, FIONREAD, &unread) == 0 && unread == 0;
   }));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));  // and is waiting for more
-  ASSERT_EQ(kill(pid, SIGINT), 0);
+  ASSERT_EQ(kill(fiximp.pid(), SIGINT), 0);
   const std::string last = record("Four", "4");
   (void)!write(feed, last.data(), last.size());  // EPIPE if fiximp stopped before it
   close(feed);
-  const Outcome run = dir.finish(pid);
+  const Outcome run = fiximp.finish();
   EXPECT_EQ(run.status, 130) << run.out << run.err;
   EXPECT_FALSE(run.signalled) << "fiximp ended itself, after its summary";
   long imported = -1;

@@ -25,6 +25,7 @@ using testing::FieldLayout;
 using testing::makeSpec;
 using testing::Outcome;
 using testing::ScratchDir;
+using testing::StartedChild;
 
 const std::vector<FieldLayout> kFields = {
     {"Name", "A10", "1", "10"}, {"Amount", "$", "11", "9"},
@@ -307,7 +308,7 @@ TEST_F(ImportE2E, CtrlCStopsALargeImportAndKeepsEveryRecord) {
   ASSERT_EQ(mkfifo((dir.path() / "FEED.TXT").c_str(), 0600), 0);
   dir.writeSpec("IMPORT.SPC", makeSpec("SALES", "Create", "FEED.TXT", kRecordLength, kFields));
   signal(SIGPIPE, SIG_IGN);
-  const pid_t pid = dir.startFiximp({"IMPORT.SPC"});
+  StartedChild fiximp = dir.startFiximp({"IMPORT.SPC"});
   const int feed = open((dir.path() / "FEED.TXT").c_str(), O_WRONLY);
   ASSERT_GE(feed, 0);
   const long pipeSize = fcntl(feed, F_GETPIPE_SZ);
@@ -323,13 +324,13 @@ TEST_F(ImportE2E, CtrlCStopsALargeImportAndKeepsEveryRecord) {
     // More than the pipe holds was taken: fiximp is reading, so inside the
     // import loop with its Ctrl+C handler installed.
     if (!signalled && written > pipeSize + static_cast<long>(block.size())) {
-      ASSERT_EQ(kill(pid, SIGINT), 0);
+      ASSERT_EQ(kill(fiximp.pid(), SIGINT), 0);
       signalled = true;
     }
   }
   EXPECT_EQ(errno, EPIPE);
   close(feed);
-  const Outcome run = dir.finish(pid);
+  const Outcome run = fiximp.finish();
   EXPECT_EQ(run.status, 130) << run.err;
   EXPECT_FALSE(run.signalled);
   long imported = -1;

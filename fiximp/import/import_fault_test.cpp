@@ -2,13 +2,10 @@
 // fills a table to its limit, and checks that the program ends with a
 // clear message and that the table still opens and holds every record it
 // held before and every record the import appended before it stopped.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,6 +18,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_seam.h"
 #include "platform/testing/faulty_file_seam.h"
+#include "platform/testing/program_run.h"
 
 namespace fiximp {
 namespace {
@@ -32,38 +30,18 @@ using testing::ScratchDir;
 constexpr int kFaultNeverFired = 42;
 
 // Runs the import of `spec` in a child whose file calls go through `seam`
-// (which says whether its fault fired). The child's output goes to files
-// of `dir`.
+// (which says whether its fault fired), in `dir` as drive C:.
 template <class Seam>
 Outcome importWithSeam(const ScratchDir& dir, const ImportSpec& spec, Seam& seam) {
-  const std::string out = (dir.path() / "child.out").string();
-  const std::string err = (dir.path() / "child.err").string();
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(o, 1);
-    dup2(e, 2);
-    if (chdir(dir.path().c_str()) != 0) _exit(125);
-    unsetenv("DOS_DRIVES");
+  return platform::testing::runInChild({.directory = dir.path()}, [&] {
     platform::initDrives();
     platform::ScopedFileSeam scoped(seam);
     importSpec = spec;
     batchMode = true;
     runImport(importSpec);
     std::fflush(nullptr);
-    _exit(seam.fired() ? 0 : kFaultNeverFired);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  Outcome outcome;
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  outcome.out = dir.read("child.out");
-  outcome.err = dir.read("child.err");
-  return outcome;
+    return seam.fired() ? 0 : kFaultNeverFired;
+  });
 }
 
 // The same with call number `failOn` of the given kind failing.

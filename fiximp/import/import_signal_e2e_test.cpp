@@ -28,6 +28,7 @@ using testing::FieldLayout;
 using testing::makeSpec;
 using testing::Outcome;
 using testing::ScratchDir;
+using testing::StartedChild;
 
 const std::vector<FieldLayout> kFields = {{"Name", "A10", "1", "10"}, {"Amount", "$", "11", "9"}};
 constexpr const char* kRecordLength = "19";
@@ -98,8 +99,8 @@ class ImportSignalE2E : public ::testing::Test {
  protected:
   void SetUp() override { signal(SIGPIPE, SIG_IGN); }  // a FIFO fiximp left
   void TearDown() override { signal(SIGPIPE, SIG_DFL); }
-  pid_t start(const char* source, const std::vector<std::string>& extraArgs = {},
-              const std::vector<std::string>& env = {}) {
+  StartedChild start(const char* source, const std::vector<std::string>& extraArgs = {},
+                     const std::vector<std::string>& env = {}) {
     dir.writeSpec("IMPORT.SPC", makeSpec("SALES", "Create", source, kRecordLength, kFields));
     std::vector<std::string> args{"IMPORT.SPC"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
@@ -122,17 +123,17 @@ TEST_F(ImportSignalE2E, BreakSignalsEndARecordThatNeverEnds) {
     ::unlink((dir.path() / "FEED.TXT").c_str());
     ::unlink((dir.path() / "SALES.db").c_str());
     ASSERT_EQ(mkfifo((dir.path() / "FEED.TXT").c_str(), 0600), 0);
-    const pid_t pid = start("FEED.TXT");
+    StartedChild fiximp = start("FEED.TXT");
     const int feed = open((dir.path() / "FEED.TXT").c_str(), O_WRONLY);
     ASSERT_GE(feed, 0);
     const std::string half = record("Smith", "1");
     ASSERT_EQ(write(feed, half.data(), half.size()), static_cast<ssize_t>(half.size()));
     EXPECT_TRUE(eventually([&] {
       int unread = -1;
-      return ioctl(feed, FIONREAD, &unread) == 0 && unread == 0 && catchesCtrlC(pid);
+      return ioctl(feed, FIONREAD, &unread) == 0 && unread == 0 && catchesCtrlC(fiximp.pid());
     }));
-    ASSERT_EQ(kill(pid, signalNumber), 0);
-    const Outcome run = dir.finish(pid);
+    ASSERT_EQ(kill(fiximp.pid(), signalNumber), 0);
+    const Outcome run = fiximp.finish();
     close(feed);
     EXPECT_EQ(run.status, 128 + signalNumber) << run.err;
     EXPECT_EQ(run.out, importing("FEED.TXT") + summary(1, 0) + kEnd);
@@ -143,10 +144,10 @@ TEST_F(ImportSignalE2E, BreakSignalsEndARecordThatNeverEnds) {
 // /dev/zero never blocks and never ends a line: the break is seen when the
 // reader goes back to the file for more.
 TEST_F(ImportSignalE2E, CtrlCEndsAnEndlessSource) {
-  const pid_t pid = start("/dev/zero");
-  EXPECT_TRUE(eventually([&] { return catchesCtrlC(pid); }));
-  ASSERT_EQ(kill(pid, SIGINT), 0);
-  const Outcome run = dir.finish(pid);
+  StartedChild fiximp = start("/dev/zero");
+  EXPECT_TRUE(eventually([&] { return catchesCtrlC(fiximp.pid()); }));
+  ASSERT_EQ(kill(fiximp.pid(), SIGINT), 0);
+  const Outcome run = fiximp.finish();
   EXPECT_EQ(run.status, 128 + SIGINT) << run.err;
   EXPECT_NE(run.out.find("\nImport Complete\n    1 Records Imported\n"), std::string::npos)
       << run.out;
@@ -158,14 +159,14 @@ TEST_F(ImportSignalE2E, CtrlCEndsAnEndlessSource) {
 // program at once.
 TEST_F(ImportSignalE2E, SecondCtrlCWhileFinishingEndsAtOnce) {
   dir.write("BAD.TXT", lines(20000, "(1)"));  // reports of ~1 MB, more than a pipe holds
-  const pid_t pid = start("BAD.TXT", {"-PRINT"}, {"DOS_PRN=|sleep 5"});
-  EXPECT_TRUE(eventually([&] { return catchesCtrlC(pid) && heldAsleep(pid); }));
-  ASSERT_EQ(kill(pid, SIGINT), 0);
+  StartedChild fiximp = start("BAD.TXT", {"-PRINT"}, {"DOS_PRN=|sleep 5"});
+  EXPECT_TRUE(eventually([&] { return catchesCtrlC(fiximp.pid()) && heldAsleep(fiximp.pid()); }));
+  ASSERT_EQ(kill(fiximp.pid(), SIGINT), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   int status = 0;
-  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the first Ctrl+C waits for the record";
-  ASSERT_EQ(kill(pid, SIGINT), 0);
-  const Outcome run = dir.finish(pid);
+  EXPECT_EQ(waitpid(fiximp.pid(), &status, WNOHANG), 0) << "the first Ctrl+C waits for the record";
+  ASSERT_EQ(kill(fiximp.pid(), SIGINT), 0);
+  const Outcome run = fiximp.finish();
   EXPECT_EQ(run.status, 128 + SIGINT);
   EXPECT_EQ(run.out.find("Import Complete"), std::string::npos) << run.out;
 }
@@ -173,11 +174,12 @@ TEST_F(ImportSignalE2E, SecondCtrlCWhileFinishingEndsAtOnce) {
 TEST_F(ImportSignalE2E, FileSizeLimitIsAWriteErrorNotADeath) {
   dir.writeSpec("IMPORT.SPC", makeSpec("SALES", "Create", "BIG.TXT", kRecordLength, kFields));
   dir.write("BIG.TXT", lines(20000, "1"));
-  const Outcome run = dir.finish(dir.startFiximp({"IMPORT.SPC"}, {}, [] {
+  const auto smallFileLimit = [] {
     defaultSignals();
     const rlimit limit{64 * 1024, 64 * 1024};
     setrlimit(RLIMIT_FSIZE, &limit);
-  }));
+  };
+  const Outcome run = dir.startFiximp({"IMPORT.SPC"}, {}, smallFileLimit).finish();
   EXPECT_NE(run.status, 128 + SIGXFSZ);
   EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
 }
@@ -195,7 +197,7 @@ TEST_F(ImportSignalE2E, ClosedOutputPipeIsNoDeath) {
   };
   dir.writeSpec("IMPORT.SPC", makeSpec("SALES", "Create", "SALES.TXT", kRecordLength, kFields));
   dir.write("SALES.TXT", lines(3, "1"));
-  const Outcome run = dir.finish(dir.startFiximp({"IMPORT.SPC"}, {}, intoClosedPipe));
+  const Outcome run = dir.startFiximp({"IMPORT.SPC"}, {}, intoClosedPipe).finish();
   EXPECT_NE(run.status, 128 + SIGPIPE);
   EXPECT_EQ(rows(), "Name,1\nName,1\nName,1\n");
   EXPECT_NE(dir.tabread({"SALES"}, intoClosedPipe).status, 128 + SIGPIPE);

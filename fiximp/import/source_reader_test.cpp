@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "fiximp/import/source_record.h"
 #include "platform/file_seam.h"
 #include "platform/testing/faulty_file_seam.h"
+#include "platform/testing/scratch_directory.h"
 
 namespace fiximp {
 namespace {
@@ -33,20 +33,10 @@ class ReadLog : public platform::FileSeam {
 
 class SourceFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("fiximp_source_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    closeSource();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { closeSource(); }
   std::string write(const std::string& bytes) {
-    const std::string path = (dir_ / "SOURCE.TXT").string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
+    scratch_.write("SOURCE.TXT", bytes);
+    return (dir_ / "SOURCE.TXT").string();
   }
   // Every record of the file, as read with the given record length.
   std::vector<std::string> records(const std::string& bytes, int recordLength) {
@@ -58,7 +48,8 @@ class SourceFileTest : public ::testing::Test {
     closeSource();
     return out;
   }
-  fs::path dir_;
+  platform::testing::ScratchDirectory scratch_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(SourceFileTest, MissingFileIsNotOpened) {

@@ -64,16 +64,11 @@ TEST(StandardStreamsE2E, AppendWithoutStandardStreamsWritesOnlyTheTable) {
   const Outcome withStreams = open.fiximp({"MORE.SPC"});
   ASSERT_NE(withStreams.out.find("Exception - Record:     1 - Field: Amount"), std::string::npos)
       << withStreams.out;
-  const Outcome without = closed.finish(closed.startFiximp({"MORE.SPC"}, {}, closeInputAndOutput));
+  const Outcome without = closed.startFiximp({"MORE.SPC"}, {}, closeInputAndOutput).finish();
   EXPECT_EQ(withStreams.status, 6);
   EXPECT_EQ(without.status, 7) << without.err;  // the report went nowhere
   EXPECT_NE(without.err.find("standard output (it was closed)"), std::string::npos) << without.err;
   EXPECT_EQ(closed.read("SALES.db"), open.read("SALES.db"));
-}
-
-// DOS_DRIVES is set in the started program itself: the helper clears it.
-testing::ChildSetup withDrives(const char* map) {
-  return [map] { setenv("DOS_DRIVES", map, 1); };
 }
 
 TEST(StandardStreamsE2E, DriveMapProblemsAreNamedOnStandardError) {
@@ -92,7 +87,7 @@ TEST(StandardStreamsE2E, DriveMapProblemsAreNamedOnStandardError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome run = dir.finish(dir.startFiximp(c.args, {}, withDrives(map.c_str())));
+    const Outcome run = dir.fiximp(c.args, {"DOS_DRIVES=" + map});
     EXPECT_EQ(run.out.substr(0, run.out.find('\n', std::string(c.out).size() - 1) + 1), c.out);
     EXPECT_EQ(run.err, "fiximp: DOS_DRIVES: ignored \"bad\" (each entry is LETTER=DIRECTORY)\n"
                        "fiximp: drive D: is mapped to " + (dir.path() / "GONE").string() +

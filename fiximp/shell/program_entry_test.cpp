@@ -1,28 +1,19 @@
 // Runs the real fiximp binary on command lines and checks what it writes
 // and how it ends.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fiximp/spec/spec_file_format.h"
+#include "platform/testing/program_run.h"
+#include "platform/testing/scratch_directory.h"
 #include "platform/testing/tmux_session.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Outcome {
-  std::string out;
-  std::string err;
-  int status = -1;
-};
+using platform::testing::Outcome;
 
 std::string quoted(const std::string& text) {
   std::string out = "'";
@@ -32,11 +23,6 @@ std::string quoted(const std::string& text) {
   }
   out.push_back('\'');
   return out;
-}
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 fiximp::ImportSpec exampleSpec() {
@@ -60,10 +46,6 @@ const std::string kName33 = std::string(29, 'n') + ".spc";
 class FiximpCommandLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/fiximp_cli_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    fs::create_directory(dir_ / "work");
     const std::vector<uint8_t> good = fiximp::encodeSpecFile(exampleSpec());
     std::vector<uint8_t> bad = good;
     bad[8 + 4] = '2';  // CN says 2 for one field spec
@@ -73,34 +55,22 @@ class FiximpCommandLine : public ::testing::Test {
     put(kName32, bad);
     put(kName33, good);
     put("cut.spc", std::vector<uint8_t>(good.begin(), good.end() - 8));
-    fs::create_directory(dir_ / "work" / "dir.spc");
+    std::filesystem::create_directories(dir_.path() / "work" / "dir.spc");
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   void put(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(dir_ / "work" / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    dir_.write("work/" + name, std::string(bytes.begin(), bytes.end()));
   }
 
-  // Runs fiximp in the work directory, its standard input /dev/null.
-  // `environment` is added to the env command ("NAME=value ...").
-  Outcome run(const std::vector<std::string>& args, const std::string& environment = "") {
-    std::string command = "cd " + quoted((dir_ / "work").string()) + " && exec env -u DOS_DRIVES DOS_PRN=" +
-                          quoted((dir_ / "PRN.TXT").string()) + " " + environment + " " + quoted(FIXIMP_BINARY);
-    for (const std::string& arg : args) command.append(" ").append(quoted(arg));
-    command.append(" </dev/null 2>").append(quoted((dir_ / "stderr.txt").string()));
-    Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return outcome;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) outcome.out.append(buffer, n);
-    const int raw = pclose(pipe);
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.err = slurp(dir_ / "stderr.txt");
-    return outcome;
+  // Runs fiximp in the work directory; `env` holds NAME=VALUE additions.
+  Outcome run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    std::vector<std::string> environment{"DOS_PRN=" + (dir_.path() / "PRN.TXT").string()};
+    environment.insert(environment.end(), env.begin(), env.end());
+    return platform::testing::runProgram(FIXIMP_BINARY, args,
+                                         {.directory = dir_.path() / "work", .env = environment});
   }
 
-  fs::path dir_;
+  platform::testing::ScratchDirectory dir_;
 };
 
 std::string rejected(const std::string& message) {
@@ -199,7 +169,7 @@ TEST_F(FiximpCommandLine, ValidSpecFileReachesTheImport) {
 }
 
 TEST_F(FiximpCommandLine, InteractiveModeNeedsATerminal) {
-  const Outcome outcome = run({}, "TERM=dumb");
+  const Outcome outcome = run({}, {"TERM=dumb"});
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err.rfind("Cannot start the full screen: ", 0), 0u) << outcome.err;
   EXPECT_EQ(outcome.status, 2);
@@ -210,7 +180,7 @@ TEST_F(FiximpCommandLine, InteractiveModeEndsWithTheClosingLine) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   // The shell prints the exit status and holds the pane open until a key:
   // tmux can drop the output, and miss the status, of a pane that dies at once.
-  TmuxSession session("cd " + quoted((dir_ / "work").string()) + " && " + quoted(FIXIMP_BINARY) +
+  TmuxSession session("cd " + quoted((dir_.path() / "work").string()) + " && " + quoted(FIXIMP_BINARY) +
                       "; echo \"exit=$?\"; read line");
   ASSERT_TRUE(session.started());
   EXPECT_TRUE(session.waitFor("End Spec Editor")) << session.screenText();

@@ -11,6 +11,7 @@
 #include "fiximp/spec/spec_file_format.h"
 #include "platform/dos_path.h"
 #include "platform/testing/faulty_file_seam.h"
+#include "platform/testing/scratch_directory.h"
 
 namespace fiximp {
 namespace {
@@ -39,13 +40,9 @@ ImportSpec sampleSpec(int fields) {
 class SpecFileIo : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/spec_file_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     setenv("DOS_DRIVES", ("C=" + dir_.string()).c_str(), 1);
     platform::initDrives();
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   fs::path host(const char* name) const { return dir_ / name; }
   void put(const char* name, const Bytes& bytes) const {
@@ -63,7 +60,8 @@ class SpecFileIo : public ::testing::Test {
     return out;
   }
 
-  fs::path dir_;
+  platform::testing::ScratchDirectory scratch_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(SpecFileIo, WrittenFileReadsBack) {

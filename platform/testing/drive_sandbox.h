@@ -1,18 +1,15 @@
-// A temporary directory for one test, made the working directory, with the
+// A scratch directory for one test, made the working directory, with the
 // drive map set up from a DOS_DRIVES value of the test's choosing. The
 // working directory, DOS_DRIVES and the drive map are restored afterwards.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
 #include "platform/dos_path.h"
+#include "platform/testing/scratch_directory.h"
 
 namespace platform::testing {
 
@@ -20,9 +17,7 @@ class DriveSandbox {
  public:
   DriveSandbox() : savedCwd_(std::filesystem::current_path()) {
     if (const char* drives = std::getenv("DOS_DRIVES")) savedDrives_ = drives;
-    std::string pattern = std::filesystem::temp_directory_path() / "tangrim-XXXXXX";
-    root_ = std::filesystem::canonical(::mkdtemp(pattern.data()));
-    std::filesystem::current_path(root_);
+    std::filesystem::current_path(root());
     useDrives(nullptr);
   }
   ~DriveSandbox() {
@@ -33,15 +28,13 @@ class DriveSandbox {
       ::unsetenv("DOS_DRIVES");
     }
     initDrives();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
   DriveSandbox(const DriveSandbox&) = delete;
   DriveSandbox& operator=(const DriveSandbox&) = delete;
 
   // The sandbox itself, and host paths inside it.
-  const std::filesystem::path& root() const { return root_; }
-  std::string path(const std::string& relative) const { return (root_ / relative).string(); }
+  const std::filesystem::path& root() const { return scratch_.path(); }
+  std::string path(const std::string& relative) const { return (root() / relative).string(); }
 
   // Sets DOS_DRIVES (nullptr: unset) and reads the drive map again.
   void useDrives(const char* value, DriveDefaults defaults = DriveDefaults::Plain) {
@@ -54,26 +47,22 @@ class DriveSandbox {
   }
   // Changes the working directory (relative to the sandbox), then re-reads.
   void enter(const std::string& relative, DriveDefaults defaults = DriveDefaults::Plain) {
-    std::filesystem::current_path(root_ / relative);
+    std::filesystem::current_path(root() / relative);
     initDrives(defaults);
   }
 
   void makeDirectory(const std::string& relative) const {
-    std::filesystem::create_directories(root_ / relative);
+    std::filesystem::create_directories(root() / relative);
   }
   void makeFile(const std::string& relative, const std::string& bytes) const {
-    std::filesystem::create_directories((root_ / relative).parent_path());
-    std::ofstream(root_ / relative, std::ios::binary) << bytes;
+    scratch_.write(relative, bytes);
   }
-  std::string readFile(const std::string& relative) const {
-    std::ifstream in(root_ / relative, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string readFile(const std::string& relative) const { return scratch_.read(relative); }
 
  private:
   std::filesystem::path savedCwd_;
   std::optional<std::string> savedDrives_;
-  std::filesystem::path root_;
+  ScratchDirectory scratch_;  // removed after the working directory is restored
 };
 
 }  // namespace platform::testing

@@ -1,9 +1,6 @@
 // Runs the real tabread on tables made by the table library.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +9,7 @@
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_test_support.h"
 #include "platform/testing/drive_sandbox.h"
+#include "platform/testing/program_run.h"
 
 namespace {
 
@@ -19,19 +17,14 @@ using fiximp::TableHandle;
 using fiximp::appendBlankRecord;
 using fiximp::closeTable;
 using fiximp::putFieldText;
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
+using platform::testing::Outcome;
+using platform::testing::Output;
 
 class TabreadTest : public ::testing::Test {
  protected:
-  Outcome tabread(const std::string& args, const std::string& output = "out.txt") {
-    std::string command = std::string(TABREAD_BINARY) + " " + args + " >" + output + " 2>err.txt";
-    int status = std::system(command.c_str());
-    return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, sandbox.readFile("out.txt"),
-               sandbox.readFile("err.txt")};
+  Outcome tabread(const std::vector<std::string>& args, Output output = Output::Collected) {
+    return platform::testing::runProgram(TABREAD_BINARY, args,
+                                         {.directory = sandbox.root(), .output = output});
   }
 
   // The example table with three records, the second left blank.
@@ -55,7 +48,7 @@ class TabreadTest : public ::testing::Test {
 
 TEST_F(TabreadTest, ShowsHeaderAndDecodedRecords) {
   makeExample();
-  Outcome run = tabread("sales");
+  Outcome run = tabread({"sales"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
@@ -78,7 +71,7 @@ TEST_F(TabreadTest, ShowsHeaderAndDecodedRecords) {
 
 TEST_F(TabreadTest, CsvGivesNamesThenOneLinePerRecord) {
   makeExample();
-  Outcome run = tabread("--csv SALES.DB");  // the file's name in any case, with or without .db
+  Outcome run = tabread({"--csv", "SALES.DB"});  // the file's name in any case, with or without .db
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "Customer,Amount,Day\n"
@@ -88,7 +81,7 @@ TEST_F(TabreadTest, CsvGivesNamesThenOneLinePerRecord) {
 }
 
 TEST_F(TabreadTest, MissingDamagedAndWrongArguments) {
-  Outcome missing = tabread("nothere");
+  Outcome missing = tabread({"nothere"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "tabread: no table nothere (no file nothere.db)\n");
 
@@ -96,22 +89,23 @@ TEST_F(TabreadTest, MissingDamagedAndWrongArguments) {
   std::vector<uint8_t> bytes = fiximp::testing::fileBytes(sandbox.path("sales.db"));
   bytes[5] = 0;  // block size
   fiximp::testing::writeBytes(sandbox.path("sales.db"), bytes);
-  Outcome damaged = tabread("sales");
+  Outcome damaged = tabread({"sales"});
   EXPECT_EQ(damaged.status, 1);
   EXPECT_EQ(damaged.out, "");
   EXPECT_EQ(damaged.err,
             "tabread: cannot open table sales: block size is 0 (table error 11: unable to read rd)\n");
 
   std::filesystem::create_directory(sandbox.path("dir.db"));
-  Outcome directory = tabread("dir");
+  Outcome directory = tabread({"dir"});
   EXPECT_EQ(directory.status, 1);
   EXPECT_EQ(directory.err,
             "tabread: cannot open table dir: Is a directory (table error 10: unable to create file)\n");
 
-  for (const char* args : {"", "--csv", "--bad sales", "a b"}) {
+  const std::vector<std::string> wrongArguments[] = {{}, {"--csv"}, {"--bad", "sales"}, {"a", "b"}};
+  for (const std::vector<std::string>& args : wrongArguments) {
     Outcome usage = tabread(args);
-    EXPECT_EQ(usage.status, 2) << args;
-    EXPECT_EQ(usage.err, "usage: tabread [--csv] TABLE\n") << args;
+    EXPECT_EQ(usage.status, 2) << ::testing::PrintToString(args);
+    EXPECT_EQ(usage.err, "usage: tabread [--csv] TABLE\n") << ::testing::PrintToString(args);
   }
 }
 
@@ -122,7 +116,7 @@ TEST_F(TabreadTest, ABrokenChainIsRefusedWithItsReason) {
   std::vector<uint8_t> bytes = fiximp::testing::fileBytes(sandbox.path("sales.db"));
   fiximp::byte_order::storeLe16(&bytes[209], 9);  // block 1's next block
   fiximp::testing::writeBytes(sandbox.path("sales.db"), bytes);
-  Outcome run = tabread("--csv sales");
+  Outcome run = tabread({"--csv", "sales"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
@@ -137,7 +131,7 @@ TEST_F(TabreadTest, AHeaderThatCountsMoreRecordsThanTheBlocksHoldIsNamedSo) {
   std::vector<uint8_t> bytes = fiximp::testing::fileBytes(sandbox.path("sales.db"));
   fiximp::byte_order::storeLe32(&bytes[0x06], 50);  // record count
   fiximp::testing::writeBytes(sandbox.path("sales.db"), bytes);
-  Outcome run = tabread("--csv sales");
+  Outcome run = tabread({"--csv", "sales"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "tabread: cannot open table sales: the header counts more records than its chain "
@@ -150,26 +144,29 @@ TEST_F(TabreadTest, FullStandardOutputIsAnError) {
   TableHandle* table = fiximp::testing::createExample("sales");
   fiximp::testing::appendExampleRecords(table, 500);  // more than one stdio buffer
   ASSERT_EQ(closeTable(table), 0);
-  for (const char* args : {"sales", "--csv sales", "--help", "--version"}) {
-    Outcome run = tabread(args, "/dev/full");
-    EXPECT_EQ(run.status, 3) << args;
-    EXPECT_EQ(run.err, "tabread: write error: No space left on device\n") << args;
+  const std::vector<std::string> runs[] = {{"sales"}, {"--csv", "sales"}, {"--help"}, {"--version"}};
+  for (const std::vector<std::string>& args : runs) {
+    Outcome run = tabread(args, Output::FullDevice);
+    EXPECT_EQ(run.status, 3) << ::testing::PrintToString(args);
+    EXPECT_EQ(run.err, "tabread: write error: No space left on device\n")
+        << ::testing::PrintToString(args);
   }
 }
 
 TEST_F(TabreadTest, HelpAndVersion) {
-  Outcome help = tabread("--help");
+  Outcome help = tabread({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: tabread [--csv] TABLE\n", 0), 0u) << help.out;
   EXPECT_EQ(help.err, "");
-  Outcome version = tabread("--version");
+  Outcome version = tabread({"--version"});
   EXPECT_EQ(version.status, 0);
   const std::string prefix = "tabread (Tangrim utilities) ";
   EXPECT_EQ(version.out.rfind(prefix, 0), 0u) << version.out;
   EXPECT_EQ(version.out.find_first_not_of("0123456789.", prefix.size()), version.out.size() - 1)
       << "a version number, then the line end: " << version.out;
-  for (const char* args : {"--help sales", "--HELP", "-help"}) {
-    EXPECT_EQ(tabread(args).status, 2) << args;
+  const std::vector<std::string> notFrontDoors[] = {{"--help", "sales"}, {"--HELP"}, {"-help"}};
+  for (const std::vector<std::string>& args : notFrontDoors) {
+    EXPECT_EQ(tabread(args).status, 2) << ::testing::PrintToString(args);
   }
 }
 
@@ -179,7 +176,7 @@ TEST_F(TabreadTest, ATableInUseByAWriterIsNotListed) {
   const std::vector<uint8_t> before = fiximp::testing::fileBytes(sandbox.path("sales.db"));
   TableHandle* writer = fiximp::openTable("sales");
   ASSERT_NE(writer, nullptr);
-  Outcome run = tabread("sales");
+  Outcome run = tabread({"sales"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "tabread: table sales is in use by another program\n");
@@ -187,7 +184,7 @@ TEST_F(TabreadTest, ATableInUseByAWriterIsNotListed) {
 
   TableHandle* reader = fiximp::openTableForReading("sales");
   ASSERT_NE(reader, nullptr);
-  EXPECT_EQ(tabread("--csv sales").status, 0);
+  EXPECT_EQ(tabread({"--csv", "sales"}).status, 0);
   closeTable(reader);
   EXPECT_EQ(fiximp::testing::fileBytes(sandbox.path("sales.db")), before);
 }
