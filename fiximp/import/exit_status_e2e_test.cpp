@@ -184,10 +184,8 @@ TEST(FiximpExitStatus, CtrlCAfterTheSummaryIs130) {
     return ioctl(feed, FIONREAD, &unread) == 0 && unread == 0;
   }));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));  // and is waiting for more
+  // Ctrl+C ends the wait for more at once; the writer stays open.
   ASSERT_EQ(kill(fiximp.pid(), SIGINT), 0);
-  const std::string last = record("Four", "4");
-  (void)!write(feed, last.data(), last.size());  // EPIPE if fiximp stopped before it
-  close(feed);
   const Outcome run = fiximp.finish();
   EXPECT_EQ(run.status, 130) << run.out << run.err;
   EXPECT_FALSE(run.signalled) << "fiximp ended itself, after its summary";
@@ -195,9 +193,10 @@ TEST(FiximpExitStatus, CtrlCAfterTheSummaryIs130) {
   const size_t at = run.out.find("\nImport Complete\n");
   ASSERT_NE(at, std::string::npos) << run.out;
   ASSERT_EQ(std::sscanf(run.out.c_str() + at, "\nImport Complete\n%ld", &imported), 1);
-  EXPECT_EQ(imported, 4) << "every record fed before the line that woke the read";
+  EXPECT_EQ(imported, 3) << "every record fed before Ctrl+C";
   EXPECT_EQ(run.out.substr(run.out.size() - 16), "End Spec Editor\n");
-  EXPECT_EQ(rows(dir), "One,1\nTwo,2\nThree,3\nFour,4\n");
+  EXPECT_EQ(rows(dir), "One,1\nTwo,2\nThree,3\n");
+  close(feed);
 }
 
 }  // namespace
