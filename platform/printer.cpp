@@ -140,6 +140,7 @@ bool PrinterStream::open() {
 
 bool PrinterStream::openFile(const std::string& path) {
   target_ = "the printer file " + path;
+  fileName_ = path;
   isPipe_ = false;
   stream_ = std::fopen(path.c_str(), "ae");
   if (!stream_) return fail("Cannot open", errno);
@@ -148,6 +149,7 @@ bool PrinterStream::openFile(const std::string& path) {
 
 bool PrinterStream::openCommand(const std::string& command) {
   target_ = "the printer command \"" + command + "\"";
+  fileName_.clear();
   isPipe_ = true;
   // "sh -c" would take an empty command and succeed, and the printout
   // would go nowhere.

@@ -30,6 +30,8 @@ class PrinterStream {
   bool printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   bool close();                       // false if a write or the spooler failed
   const std::string& errorText() const { return error_; }
+  // The file the last printout went to; empty when it went to a command.
+  const std::string& fileName() const { return fileName_; }
 
  private:
   bool writeRaw(std::string_view bytes);
@@ -42,6 +44,7 @@ class PrinterStream {
   bool failed_ = false;
   std::string error_;
   std::string target_;                // the file or command, for messages
+  std::string fileName_;              // the file, when the target is one
   pid_t child_ = -1;                  // the command's process
   std::FILE* childOutput_ = nullptr;  // what the command wrote
   struct sigaction savedPipeAction_ {};

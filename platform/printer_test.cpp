@@ -56,6 +56,7 @@ TEST(Printer, FileIsAppendedWithCrLfAndUtf8) {
     ASSERT_TRUE(printListing(printer)) << printer.errorText();
     EXPECT_TRUE(printer.close()) << printer.errorText();
     EXPECT_FALSE(printer.isOpen());
+    EXPECT_EQ(printer.fileName(), box.path("listing.txt"));
   }
   std::string job = std::string(kPrinted) + "Page 2\r\n";
   EXPECT_EQ(box.readFile("listing.txt"), job + job);
@@ -68,6 +69,7 @@ TEST(Printer, CommandReceivesTheOutput) {
   ASSERT_TRUE(printListing(printer)) << printer.errorText();
   EXPECT_TRUE(printer.close()) << printer.errorText();
   EXPECT_EQ(box.readFile("piped.txt"), std::string(kPrinted) + "Page 2\r\n");
+  EXPECT_EQ(printer.fileName(), "");
 }
 
 TEST(Printer, FailuresAreReported) {
