@@ -5,17 +5,24 @@ if(TANGRIM_TESTS)
   include(GoogleTest)
 endif()
 
-# tangrim_add_test(NAME name SOURCES ... LIBS ...)
+# tangrim_add_test(NAME name SOURCES ... LIBS ... [PROGRAMS target...] [DEFINES ...])
 # One GoogleTest binary; every test in it is registered with CTest.
+# PROGRAMS are executables the tests run: built first, and each one's path
+# is defined as <TARGET>_BINARY (upper case), e.g. FIXIMP_BINARY.
 function(tangrim_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;PROGRAMS;DEFINES" ${ARGN})
   if(NOT TANGRIM_TESTS)
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${T_NAME} PRIVATE
-    TANGRIM_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TANGRIM_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    TANGRIM_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TANGRIM_BINARY_DIR="${PROJECT_BINARY_DIR}" ${T_DEFINES})
+  foreach(program ${T_PROGRAMS})
+    string(TOUPPER ${program} name)
+    add_dependencies(${T_NAME} ${program})
+    target_compile_definitions(${T_NAME} PRIVATE ${name}_BINARY="$<TARGET_FILE:${program}>")
+  endforeach()
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 

@@ -16,7 +16,7 @@ using platform::testing::ChildSettings;
 using platform::testing::Outcome;
 using platform::testing::Output;
 
-const std::string kKorve = TANGRIM_BINARY_DIR "/korve/KORVE";
+const std::string kKorve = KORVE_BINARY;
 
 class KorveProgramTest : public ::testing::Test {
  protected:

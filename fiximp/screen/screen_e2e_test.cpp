@@ -20,7 +20,7 @@ using platform::testing::TmuxSession;
 // read (a pane whose program ended has none). The trap keeps the shell
 // alive when Ctrl+C ends the demo; the demo gets Ctrl+C's default handling.
 std::string demoCommand(const std::string& environment = "") {
-  return "bash -c 'trap : INT; " + environment + " \"" SCREEN_DEMO "\"; echo \"exit=$?\"; stty -a; echo shell done; sleep 60'";
+  return "bash -c 'trap : INT; " + environment + " \"" SCREEN_DEMO_BINARY "\"; echo \"exit=$?\"; stty -a; echo shell done; sleep 60'";
 }
 
 class ScreenEndToEnd : public ::testing::Test {
@@ -186,7 +186,7 @@ TEST_F(ScreenEndToEnd, TooSmallTerminalWaitsUntilItIsLargeEnough) {
 }
 
 TEST_F(ScreenEndToEnd, TerminalThatCannotAddressTheCursorGetsAMessage) {
-  session_ = std::make_unique<TmuxSession>("bash -c 'TERM=dumb \"" SCREEN_DEMO "\"; echo \"exit=$?\"; sleep 60'");
+  session_ = std::make_unique<TmuxSession>("bash -c 'TERM=dumb \"" SCREEN_DEMO_BINARY "\"; echo \"exit=$?\"; sleep 60'");
   ASSERT_TRUE(session_->started());
   ASSERT_TRUE(session_->waitFor("exit=2")) << session_->screenText();
   EXPECT_EQ(session_->screen().at(0),
