@@ -22,13 +22,13 @@ ScreenBackend& backend() {
   return chosen != nullptr ? *chosen : standardStreamBackend();
 }
 
-void presentBeforeKey() {
+void presentNow() {
   ScreenState& s = state();
   backend().show(s.cells.cells(), s.cells.takeChangedRows(), {s.row, s.column, s.shown});
 }
 
 void present() {
-  if (state().batchDepth == 0) presentBeforeKey();
+  if (state().batchDepth == 0) presentNow();
 }
 
 }  // namespace screen_detail

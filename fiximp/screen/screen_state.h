@@ -29,9 +29,10 @@ ScreenBackend& backend();
 // Hands what changed to the backend; every public operation ends with it.
 // While a ScreenBatch is open it waits for the outermost one to end.
 void present();
-// present() even inside a batch: before the program waits for a key the
-// user must see the whole screen.
-void presentBeforeKey();
+// present() even inside a batch: before the program waits for a key, and
+// when the console stream writes (progress lines of a long run), the user
+// must see the whole screen.
+void presentNow();
 
 // The console stream into the cells only: writes at the cursor, advancing,
 // wrapping and scrolling. `consoleWrite` is this plus the backend's output.

@@ -177,7 +177,7 @@ TEST(ScreenBatch, TheDisplayGetsOnlyTheNetChangeAtTheEnd) {
   EXPECT_EQ(screen.cellsChanged(), 1);
 }
 
-TEST(ScreenBatch, WaitingForAKeyShowsEverythingFirst) {
+TEST(ScreenBatch, WaitingForAKeyAndConsoleOutputShowEverythingFirst) {
   MemoryScreen screen;
   screen.typeText("k");
   ScreenBatch batch;
@@ -185,6 +185,11 @@ TEST(ScreenBatch, WaitingForAKeyShowsEverythingFirst) {
   readKey();
   EXPECT_EQ(screen.updatesShown(), 1);
   EXPECT_EQ(screen.cellsChanged(), 5);
+  writeNormal(4, 0, "label");
+  setCursor(5, 0);
+  consoleWrite("records:10");
+  EXPECT_EQ(screen.updatesShown(), 2);
+  EXPECT_EQ(screen.cellsChanged(), 5 + 5 + 10);
 }
 
 }  // namespace
