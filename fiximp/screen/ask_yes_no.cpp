@@ -36,7 +36,7 @@ void eraseLast(std::string& line) {
 std::optional<std::string> readEchoedLine() {
   std::string line;
   for (;;) {
-    screen_detail::present();
+    screen_detail::presentNow();
     KeyEvent event = backend().nextKey();
     if (event.kind == KeyEvent::endOfInput) return line.empty() ? std::nullopt : std::optional(line);
     if (event.kind != KeyEvent::pressed || !event.key.ascii) continue;

@@ -67,7 +67,7 @@ void writeConsoleCells(std::string_view text) {
 void consoleWrite(std::string_view text) {
   screen_detail::writeConsoleCells(text);
   screen_detail::backend().consoleOutput(text);
-  screen_detail::present();
+  screen_detail::presentNow();
 }
 
 int flushConsoleOutput() { return screen_detail::backend().flushConsoleOutput(); }

@@ -14,7 +14,7 @@ constexpr Key kEndOfInputKey = keys::escape;
 }  // namespace
 
 Key readKey() {
-  screen_detail::present();
+  screen_detail::presentNow();
   for (;;) {
     KeyEvent event = backend().nextKey();
     if (event.kind == KeyEvent::pressed) return event.key;
@@ -23,12 +23,12 @@ Key readKey() {
 }
 
 bool keyAvailable() {
-  screen_detail::present();
+  screen_detail::presentNow();
   return backend().keyWaiting();
 }
 
 void awaitKey() {
-  screen_detail::present();
+  screen_detail::presentNow();
   backend().awaitKey();
 }
 
@@ -38,7 +38,7 @@ void waitForKey(std::string_view text) {
     consoleWrite("\n");
   }
   consoleWrite("Press any key to continue....");
-  screen_detail::present();
+  screen_detail::presentNow();
   backend().nextKey();  // any key, even one the program has no code for, or the end of input
   consoleWrite("\n");
 }

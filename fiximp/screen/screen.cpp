@@ -22,9 +22,13 @@ ScreenBackend& backend() {
   return chosen != nullptr ? *chosen : standardStreamBackend();
 }
 
-void present() {
+void presentNow() {
   ScreenState& s = state();
   backend().show(s.cells.cells(), s.cells.takeChangedRows(), {s.row, s.column, s.shown});
+}
+
+void present() {
+  if (state().batchDepth == 0) presentNow();
 }
 
 }  // namespace screen_detail
@@ -60,6 +64,12 @@ void useScreenBackend(ScreenBackend* backend) {
 }
 
 const Cells& screenCells() { return state().cells.cells(); }
+
+ScreenBatch::ScreenBatch() { ++state().batchDepth; }
+
+ScreenBatch::~ScreenBatch() {
+  if (--state().batchDepth == 0) present();
+}
 
 bool openScreen(bool& colour, std::string& whyNot) {
   ScreenState& s = state();

@@ -85,6 +85,19 @@ void consolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2))
 // else the errno of the first write that failed (a full disk, a broken pipe).
 int flushConsoleOutput();
 
+// Holds back the display while it lives: what the cells and the cursor went
+// through reaches the terminal as one update when the outermost batch ends,
+// so that a step such as "clear the row, then write it again" sends only the
+// cells that end up different. Waiting for a key, and the console stream,
+// show everything at once, so a batch may span a key's whole work.
+class ScreenBatch {
+ public:
+  ScreenBatch();
+  ~ScreenBatch();
+  ScreenBatch(const ScreenBatch&) = delete;
+  ScreenBatch& operator=(const ScreenBatch&) = delete;
+};
+
 // Keyboard.
 Key readKey();
 bool keyAvailable();

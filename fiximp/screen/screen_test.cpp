@@ -158,5 +158,39 @@ TEST(SaveScreen, RestoreWithoutASavedScreenChangesNothing) {
   EXPECT_EQ(screen.rowText(0), "kept");
 }
 
+TEST(ScreenBatch, TheDisplayGetsOnlyTheNetChangeAtTheEnd) {
+  MemoryScreen screen;
+  writeNormal(24, 0, "status");
+  screen.resetTraffic();
+  {
+    ScreenBatch outer;
+    {
+      ScreenBatch inner;
+      clearRow(24);
+      hideCursor();
+    }
+    writeNormal(24, 0, "statue");
+    showCursor();
+    EXPECT_EQ(screen.updatesShown(), 0);
+  }
+  EXPECT_EQ(screen.updatesShown(), 1);
+  EXPECT_EQ(screen.cellsChanged(), 1);
+}
+
+TEST(ScreenBatch, WaitingForAKeyAndConsoleOutputShowEverythingFirst) {
+  MemoryScreen screen;
+  screen.typeText("k");
+  ScreenBatch batch;
+  writeNormal(3, 0, "asked");
+  readKey();
+  EXPECT_EQ(screen.updatesShown(), 1);
+  EXPECT_EQ(screen.cellsChanged(), 5);
+  writeNormal(4, 0, "label");
+  setCursor(5, 0);
+  consoleWrite("records:10");
+  EXPECT_EQ(screen.updatesShown(), 2);
+  EXPECT_EQ(screen.cellsChanged(), 5 + 5 + 10);
+}
+
 }  // namespace
 }  // namespace fiximp

@@ -18,7 +18,10 @@ std::string trimRight(std::string text, char blank) {
 
 }  // namespace
 
-MemoryScreen::MemoryScreen(bool colour) : colour_(colour) { useScreenBackend(this); }
+MemoryScreen::MemoryScreen(bool colour) : colour_(colour) {
+  useScreenBackend(this);
+  shown_ = screenCells();
+}
 
 MemoryScreen::~MemoryScreen() { useScreenBackend(nullptr); }
 
@@ -67,6 +70,15 @@ bool MemoryScreen::begin(bool& colour, std::string&) {
   colour = colour_;
   fullScreen_ = true;
   return true;
+}
+
+void MemoryScreen::show(const Cells& cells, std::uint32_t, CursorState) {
+  ++updates_;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (cells[i].character == shown_[i].character && cells[i].attribute == shown_[i].attribute) continue;
+    ++cellsChanged_;
+    shown_[i] = cells[i];
+  }
 }
 
 void MemoryScreen::consoleOutput(std::string_view bytes) {

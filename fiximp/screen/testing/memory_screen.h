@@ -57,9 +57,16 @@ class MemoryScreen final : public ScreenBackend {
   int bellCount() const { return bells_; }
   bool fullScreen() const { return fullScreen_; }
 
+  // What reached the display since the last resetTraffic(): the number of
+  // updates, and the cells that differed from the update before (what a
+  // terminal that is sent only changed cells receives).
+  int updatesShown() const { return updates_; }
+  int cellsChanged() const { return cellsChanged_; }
+  void resetTraffic() { updates_ = cellsChanged_ = 0; }
+
   bool begin(bool& colour, std::string& whyNot) override;
   void end() override { fullScreen_ = false; }
-  void show(const Cells&, std::uint32_t, CursorState) override {}
+  void show(const Cells& cells, std::uint32_t changedRows, CursorState cursor) override;
   void consoleOutput(std::string_view bytes) override;
   KeyEvent nextKey() override;
   bool keyWaiting() override;
@@ -72,6 +79,9 @@ class MemoryScreen final : public ScreenBackend {
   bool colour_;
   bool fullScreen_ = false;
   int idlePolls_ = 0;
+  Cells shown_{};  // as the last update left the display
+  int updates_ = 0;
+  int cellsChanged_ = 0;
 };
 
 }  // namespace fiximp

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Bytes sent to the terminal per key: runs the widget demo in a pseudo-
+# terminal (80 x 25, xterm-256color) and prints what each of a few typical
+# keys makes it write. Goal: a key that changes one field or moves the
+# highlight sends a few dozen bytes, not a screen.
+#
+#   bash bench/screen/run.sh
+# Environment: BUILD_DIR (default build).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${BUILD_DIR:-$root/build}
+[[ $build = /* ]] || build=$root/$build
+
+echo "== building screen_key_bytes_bench (Release) in $build"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j 8 --target screen_key_bytes_bench >/dev/null
+"$build/bench/screen/screen_key_bytes_bench" "$build/fiximp/screen/widget_demo"
