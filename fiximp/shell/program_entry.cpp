@@ -94,10 +94,19 @@ int runBatch() {
   return batchStatus(runImport(importSpec));
 }
 
+// A printer that failed is reported where the console's lines cannot
+// hide it.
+int runHelpPrintout() {
+  const PrintoutResult result = printHelpScreens();
+  if (result.succeeded) return kNormalEnd;
+  std::fprintf(stderr, "fiximp: the help screens were not printed: %s\n", result.errorText.c_str());
+  return kRejectedEnd;
+}
+
 int runMode(Mode mode) {
   switch (mode) {
     case Mode::Interactive: runPrimaryMenu(); return kNormalEnd;
-    case Mode::HelpPrintout: printHelpScreens(); return kNormalEnd;
+    case Mode::HelpPrintout: return runHelpPrintout();
     case Mode::Batch: return runBatch();
     case Mode::Error: break;
   }
@@ -119,10 +128,10 @@ int checkConsoleOutput(int status) {
 }
 
 constexpr const char* kUsage =
-    "usage: fiximp                  full-screen mode (the menus are not built yet)\n"
+    "usage: fiximp                  full-screen mode: the primary menu\n"
     "       fiximp SPECFILE         import as the spec file says (batch mode)\n"
     "       fiximp SPECFILE -PRINT  the same, data exceptions on the printer (DOS_PRN)\n"
-    "       fiximp -HELP            print the help screens (not built yet)\n"
+    "       fiximp -HELP            print the help screens (DOS_PRN)\n"
     "       fiximp --help | --version\n"
     "Exit status of a batch import: 0 imported, 6 imported with data exceptions,\n"
     "4 not run, 5 stopped part-way, 7 report lost, 130 stopped by Ctrl+C;\n"

@@ -1,8 +1,6 @@
 // fiximp's program entry: classifies the command line, sets the run flags,
 // starts interactive mode, a batch import or the help printout, and writes
-// the closing line. Interactive mode and the help printout are not built
-// yet: the first starts the full screen and leaves it at once, the second
-// prints nothing.
+// the closing line.
 #pragma once
 
 #include <csignal>

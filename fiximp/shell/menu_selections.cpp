@@ -1,0 +1,90 @@
+#include "fiximp/shell/menu_selections.h"
+
+#include "fiximp/import/import_driver.h"
+#include "fiximp/screen/message_line.h"
+#include "fiximp/shell/spec_editor.h"
+#include "fiximp/spec/file_name_rule.h"
+#include "fiximp/spec/import_spec.h"
+#include "fiximp/spec/record_length.h"
+#include "fiximp/spec/spec_file.h"
+#include "fiximp/spec/spec_listing.h"
+#include "platform/dos_file.h"
+
+namespace fiximp {
+namespace {
+
+SelectionOutcome stay(const char* before, const char* after) {
+  return {SelectionEnd::StayInPrompt, before + std::string(specFileName.view()) + after};
+}
+
+// The message line holds 80 characters: a long file name keeps its end.
+std::string fitMessage(std::string text) {
+  if (text.size() <= static_cast<size_t>(kScreenColumns)) return text;
+  return "..." + text.substr(text.size() - (kScreenColumns - 3));
+}
+
+std::string printoutReport(const PrintoutResult& result) {
+  if (!result.succeeded) return fitMessage("Printer failed: " + result.errorText);
+  if (result.fileName.empty()) return "";
+  return fitMessage("Printout written to " + result.fileName);
+}
+
+// The checks that Modify, Print and Import share; an empty message when
+// the spec file was read into importSpec.
+SelectionOutcome readNamedSpecFile() {
+  if (!isValidFileName(specFileName.view())) return stay("", " is an illegal file name");
+  if (!platform::fileExists(specFileName.view())) return stay("File ", " does not exist");
+  if (!readSpecFile()) return stay("File ", " contains invalid data");
+  return {};
+}
+
+SelectionOutcome create() {
+  if (!isValidFileName(specFileName.view())) return stay("", " is an illegal file name");
+  if (platform::fileExists(specFileName.view())) return stay("File ", " already exists");
+  importSpec.fieldSpecs.assign(1, FieldSpec{});
+  runEditor(EditorMode::Create);
+  return {SelectionEnd::InEditor, ""};
+}
+
+SelectionOutcome modify() {
+  if (SelectionOutcome refused = readNamedSpecFile(); !refused.message.empty()) return refused;
+  runEditor(EditorMode::Modify);
+  return {SelectionEnd::InEditor, ""};
+}
+
+SelectionOutcome print() {
+  if (SelectionOutcome refused = readNamedSpecFile(); !refused.message.empty()) return refused;
+  showMessage("Printing specifications");
+  return {SelectionEnd::BackToMenu, printoutReport(printSpecification(importSpec, specFileName.view()))};
+}
+
+SelectionOutcome import() {
+  if (SelectionOutcome refused = readNamedSpecFile(); !refused.message.empty()) return refused;
+  runImport(importSpec);
+  return {};
+}
+
+// The name is a source file's; the next prompt starts empty.
+SelectionOutcome length() {
+  if (!isValidFileName(specFileName.view())) return stay("", " is an illegal file name");
+  if (!platform::fileExists(specFileName.view())) return stay("File ", " does not exist");
+  verifyRecordLength(specFileName.view());
+  specFileName.assign("");
+  return {};
+}
+
+}  // namespace
+
+SelectionOutcome performSelection(Selection selection) {
+  switch (selection) {
+    case Selection::Create: return create();
+    case Selection::Modify: return modify();
+    case Selection::Print: return print();
+    case Selection::Import: return import();
+    case Selection::Length: return length();
+    case Selection::Exit: break;
+  }
+  return {};
+}
+
+}  // namespace fiximp
