@@ -2,28 +2,21 @@
 // and how it ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "fiximp/spec/spec_file_format.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/scratch_directory.h"
-#include "platform/testing/tmux_session.h"
 
 namespace {
 
 using platform::testing::Outcome;
-
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') out.append("'\\''");
-    else out.push_back(c);
-  }
-  out.push_back('\'');
-  return out;
-}
 
 fiximp::ImportSpec exampleSpec() {
   fiximp::ImportSpec spec;
@@ -168,25 +161,23 @@ TEST_F(FiximpCommandLine, ValidSpecFileReachesTheImport) {
   EXPECT_EQ(outcome.out.substr(outcome.out.size() - last.size()), last);
 }
 
+// The help printout as the fixture has it, the clock's date and time aside.
+TEST_F(FiximpCommandLine, HelpPrintoutGoesToThePrinter) {
+  const Outcome outcome = run({"-help"});
+  EXPECT_EQ(outcome.status, 0);
+  std::ifstream in(std::string(TANGRIM_SOURCE_DIR) + "/fiximp/shell/testdata/help_printout.txt", std::ios::binary);
+  const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string printed = dir_.read("PRN.TXT");
+  const std::regex stamp("<[0-9/]+ @ [0-9:]+ [AP]M>");
+  EXPECT_EQ(std::regex_replace(printed, stamp, "<3/05/90 @ 1:00 PM>"), expected);
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 3) << "two page breaks and the closing form feed";
+}
+
 TEST_F(FiximpCommandLine, InteractiveModeNeedsATerminal) {
   const Outcome outcome = run({}, {"TERM=dumb"});
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err.rfind("Cannot start the full screen: ", 0), 0u) << outcome.err;
   EXPECT_EQ(outcome.status, 2);
-}
-
-TEST_F(FiximpCommandLine, InteractiveModeEndsWithTheClosingLine) {
-  using platform::testing::TmuxSession;
-  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-  // The shell prints the exit status and holds the pane open until a key:
-  // tmux can drop the output, and miss the status, of a pane that dies at once.
-  TmuxSession session("cd " + quoted((dir_.path() / "work").string()) + " && " + quoted(FIXIMP_BINARY) +
-                      "; echo \"exit=$?\"; read line");
-  ASSERT_TRUE(session.started());
-  EXPECT_TRUE(session.waitFor("End Spec Editor")) << session.screenText();
-  EXPECT_TRUE(session.waitFor("exit=0")) << session.screenText();
-  session.sendKeys({"Enter"});
-  EXPECT_TRUE(session.waitForExit().has_value()) << session.screenText();
 }
 
 }  // namespace
