@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -161,6 +160,17 @@ TEST_F(FiximpCommandLine, ValidSpecFileReachesTheImport) {
   EXPECT_EQ(outcome.out.substr(outcome.out.size() - last.size()), last);
 }
 
+// `printed` with the date and time of every page header replaced by `stamp`.
+std::string withStamp(std::string printed, const std::string& stamp) {
+  const std::string header = "Spec File: Help Screens     ";
+  for (size_t at = printed.find(header); at != std::string::npos; at = printed.find(header, at + 1)) {
+    const size_t open = at + header.size(), close = printed.find('>', open);
+    if (printed[open] != '<' || close == std::string::npos) break;
+    printed.replace(open, close + 1 - open, stamp);
+  }
+  return printed;
+}
+
 // The help printout as the fixture has it, the clock's date and time aside.
 TEST_F(FiximpCommandLine, HelpPrintoutGoesToThePrinter) {
   const Outcome outcome = run({"-help"});
@@ -168,8 +178,7 @@ TEST_F(FiximpCommandLine, HelpPrintoutGoesToThePrinter) {
   std::ifstream in(std::string(TANGRIM_SOURCE_DIR) + "/fiximp/shell/testdata/help_printout.txt", std::ios::binary);
   const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::string printed = dir_.read("PRN.TXT");
-  const std::regex stamp("<[0-9/]+ @ [0-9:]+ [AP]M>");
-  EXPECT_EQ(std::regex_replace(printed, stamp, "<3/05/90 @ 1:00 PM>"), expected);
+  EXPECT_EQ(withStamp(printed, "<3/05/90 @ 1:00 PM>"), expected);
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 3) << "two page breaks and the closing form feed";
 }
 
