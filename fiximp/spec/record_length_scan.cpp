@@ -1,11 +1,14 @@
 #include "fiximp/spec/record_length_scan.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <span>
 
 #include "fiximp/import/break_flag.h"
 #include "fiximp/import/byte_scan.h"
 #include "fiximp/import/source_reader.h"
+#include "fiximp/spec/control_bits.h"
 
 namespace fiximp {
 namespace {
@@ -28,12 +31,49 @@ const unsigned char* plainRunEnd(const unsigned char* p, const unsigned char* en
   }
 }
 
+// Counts the lines of [base, base + size) from its start, walking from one
+// control byte to the next, and returns where the counted lines end. Stops
+// before a line that holds another control byte (a tab, Ctrl-Z), whose CR
+// is the last byte (a LF may open the next block), or that the 64-byte
+// steps do not reach; and at a break.
+size_t countPlainLines(const unsigned char* base, size_t size, RecordLengthScan& scan) {
+  static_assert(kSourceBufferSize <= kLongestScannedRecord, "a line in the buffer is never cut");
+  size_t lineStart = 0;
+  for (size_t step = 0; step + control_bits::kBytesPerMask <= size; step += control_bits::kBytesPerMask) {
+    for (uint64_t bits = control_bits::controlBits(base + step); bits != 0; bits &= bits - 1) {
+      const size_t at = step + static_cast<size_t>(std::countr_zero(bits));
+      if (at < lineStart) continue;  // the LF of a CR LF that ended the step before
+      size_t next = at + 1;
+      if (base[at] == kCarriageReturn) {
+        if (next == size) return lineStart;
+        if (base[next] == kLineFeed) {
+          ++next;
+          // Drops the CR's bit, so that the loop drops the LF's (or none,
+          // when the CR was the step's last byte).
+          bits &= bits - 1;
+        }
+      } else if (base[at] != kLineFeed) {
+        return lineStart;
+      }
+      if (importInterrupted) return lineStart;
+      ++scan.records;
+      scan.greatestLength = std::max(scan.greatestLength, static_cast<int>(at - lineStart));
+      lineStart = next;
+    }
+  }
+  return lineStart;
+}
+
 // Measures one record after another. A line end may be split by the end of
 // a buffer block: what it still owns at the start of the next block is
 // remembered in `pending_`.
 class RecordMeasure {
  public:
-  // The next record's length, or kEndOfData.
+  // Counts the plain lines that lie whole in the buffer, up to the first
+  // that needs next(), or a break.
+  void takePlainLines(RecordLengthScan& scan);
+  // The next record's length, or kEndOfData: put together from the bytes
+  // as they come, across blocks.
   int next();
 
  private:
@@ -50,6 +90,11 @@ class RecordMeasure {
 
   Pending pending_ = Pending::Nothing;
 };
+
+void RecordMeasure::takePlainLines(RecordLengthScan& scan) {
+  const std::span<const unsigned char> ahead = bufferedSourceBytes();
+  skipSourceBytes(countPlainLines(ahead.data(), ahead.size(), scan));
+}
 
 // Takes the plain bytes that lie in the buffer, up to the cut; returns the
 // length with them.
@@ -135,6 +180,8 @@ RecordLengthScan scanRecordLengths() {
   RecordMeasure measure;
   RecordLengthScan scan;
   while (!importInterrupted) {
+    measure.takePlainLines(scan);
+    if (importInterrupted) break;
     const int length = measure.next();
     if (length == kEndOfData) break;
     ++scan.records;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -108,14 +110,65 @@ TEST_F(RecordLengthScanTest, LineEndFormsAgreeAcrossBlocks) {
   }
 }
 
+// The record rules applied to the whole file at once, one byte after
+// another: what the scan must find, however the file falls into blocks.
+RecordLengthScan scanOneByOne(const std::string& bytes) {
+  RecordLengthScan scan;
+  size_t i = 0;
+  const auto skipIf = [&](char c) { return i < bytes.size() && bytes[i] == c ? (++i, true) : false; };
+  for (;;) {
+    int length = 0;
+    for (;;) {
+      if (i == bytes.size()) return scan;
+      const char c = bytes[i++];
+      if (c == '\r') {
+        skipIf('\n');
+        break;
+      }
+      if (c == '\n') break;
+      if (c == '\x1a') {
+        if (length == 0) return scan;
+        break;
+      }
+      length += c == '\t' ? 8 - length % 8 : 1;
+      if (length >= kLongestScannedRecord) {
+        if (!skipIf('\n') && skipIf('\r')) skipIf('\n');
+        break;
+      }
+    }
+    ++scan.records;
+    scan.greatestLength = std::max(scan.greatestLength, length);
+  }
+}
+
+// Random files of a few blocks: mostly plain lines of any length with all
+// three line ends, and now and then a tab, another control byte, a Ctrl-Z
+// inside a line or a line near the cut.
+TEST_F(RecordLengthScanTest, AgreesWithTheRulesOnRandomFiles) {
+  std::mt19937 random(11);
+  const auto chance = [&](unsigned percent) { return random() % 1000 < percent * 10; };
+  const char* const lineEnds[] = {"\r\n", "\n", "\r"};
+  for (int file = 0; file < 40; ++file) {
+    std::string bytes;
+    while (bytes.size() < 4 * static_cast<size_t>(kSourceBufferSize)) {
+      if (chance(1)) bytes += repeated('L', kLongestScannedRecord - 3 + static_cast<int>(random() % 7));
+      for (int piece = static_cast<int>(random() % 4); piece > 0; --piece) {
+        bytes += repeated('a', static_cast<int>(random() % 60));
+        if (chance(10)) bytes += '\t';
+        if (chance(3)) bytes += "\x01\xff";
+        if (chance(1)) bytes += "Z\x1a";
+      }
+      bytes += lineEnds[file % 4 == 3 ? random() % 3 : file % 3];
+    }
+    if (file % 2) bytes += "unended";
+    ASSERT_EQ(scan(bytes), scanOneByOne(bytes)) << "file " << file;
+  }
+}
+
 // The first block ends with a CR, or with a record cut exactly at its end;
 // what the next block starts with decides what is left of the line end.
+// The block's lines start at every offset of a 64-byte step.
 TEST_F(RecordLengthScanTest, LineEndSplitByTheBlockBoundary) {
-  // Lines of 5 characters; the CR of the last is the block's last byte.
-  std::string endsWithCr;
-  while (endsWithCr.size() + 7 < kSourceBufferSize) endsWithCr += "ABCDE\r\n";
-  endsWithCr += repeated('Z', kSourceBufferSize - 1 - static_cast<int>(endsWithCr.size())) + "\r";
-  const long linesInFirst = static_cast<long>(endsWithCr.size() / 7) + 1;
   struct Case {
     const char* name;
     std::string nextBlock;
@@ -129,11 +182,21 @@ TEST_F(RecordLengthScanTest, LineEndSplitByTheBlockBoundary) {
       {"Ctrl-Z", "\x1aXY\r\n", 0},
       {"end of file", "", 0},
   };
-  ASSERT_EQ(endsWithCr.size(), static_cast<size_t>(kSourceBufferSize));
-  ASSERT_EQ(endsWithCr.substr(endsWithCr.size() - 7), "\nZZZZZ\r");
-  for (const Case& c : cases) {
-    EXPECT_EQ(scan(endsWithCr + c.nextBlock), (RecordLengthScan{linesInFirst + c.recordsAfter, 5}))
-        << "after a CR: " << c.name;
+  for (int lead = 0; lead < 64; ++lead) {
+    // A line of `lead` characters, lines of 5, and a last one whose CR is
+    // the block's last byte.
+    std::string endsWithCr = repeated('a', lead) + kCrLf;
+    long lines = 1;
+    for (; endsWithCr.size() + 7 < kSourceBufferSize; ++lines) endsWithCr += "ABCDE\r\n";
+    const int lastLength = kSourceBufferSize - 1 - static_cast<int>(endsWithCr.size());
+    endsWithCr += repeated('Z', lastLength) + "\r";
+    ++lines;
+    ASSERT_EQ(endsWithCr.size(), static_cast<size_t>(kSourceBufferSize));
+    const int greatest = std::max({lead, 5, lastLength});
+    for (const Case& c : cases) {
+      ASSERT_EQ(scan(endsWithCr + c.nextBlock), (RecordLengthScan{lines + c.recordsAfter, greatest}))
+          << "after a CR, line of " << lead << " first: " << c.name;
+    }
   }
   // A first block of one record of the cut's length: a line end at the
   // start of the next block is that record's end.
