@@ -11,18 +11,23 @@
 # Append rounds taken in turns by that binary and this build's, with the
 # median of each pair's ratio: on a busy machine the best of three rounds
 # moves by more than a tenth from one run to the next.
+# The Length round times the record-length scan (length_scan_bench, the
+# scan without the screen) on the same file against mawk and wc -L
+# finding the longest line; BENCH_ONLY=length runs that round alone.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 records=${BENCH_RECORDS:-1000000}
 rounds=${BENCH_ROUNDS:-3}
 build=${BENCH_BUILD_DIR:-$root/build}
 
-for tool in sqlite3 mawk cut /usr/bin/time; do
+only=${BENCH_ONLY:-}
+for tool in sqlite3 mawk cut wc /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "run.sh: $tool is not installed" >&2; exit 1; }
 done
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fiximp tabread >/dev/null
+cmake --build "$build" -j "$(nproc)" --target fiximp tabread length_scan_bench >/dev/null
 fiximp="$build/fiximp/shell/fiximp"
+lengthScan="$build/bench/import/length_scan_bench"
 tabread="$build/tools/tabread/tabread"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/fiximp-bench.XXXXXX")
@@ -90,6 +95,36 @@ runMawk() {
 }
 runCut() { cut -c 1-20,21-30,31-38,39-40 --output-delimiter=, SOURCE.TXT >/dev/null; }
 
+runLength() { "$lengthScan" SOURCE.TXT >length.out; }
+runMawkLength() { mawk '{ if (length > m) m = length } END { print m }' SOURCE.TXT >mawk-length.out; }
+runWcLength() { wc -L SOURCE.TXT >wc-length.out; }
+
+# lengthRound: the scan against mawk and wc -L, one after the other.
+lengthRound() {
+  local tLength tMawkLength tWc
+  tLength=$(best runLength)
+  tMawkLength=$(best runMawkLength)
+  tWc=$(best runWcLength)
+  read -r scanned longest <length.out
+  [[ $scanned = "$records" ]] ||
+    { echo "run.sh: the Length scan counted $scanned records, not $records" >&2; exit 1; }
+  awk -v l="$tLength" -v m="$tMawkLength" -v w="$tWc" -v n="$records" -v longest="$longest" \
+      -v mawkLongest="$(cat mawk-length.out)" -v wcLongest="$(cut -d' ' -f1 wc-length.out)" \
+      -v locale="${LC_ALL:-${LANG:-unset}}" 'BEGIN {
+    printf "\nLength round (longest line of %d records; locale %s)\n", n, locale
+    printf "%-28s %8s %14s\n", "tool (best of runs)", "seconds", "longest"
+    printf "%-28s %8.3f %14d\n", "fiximp Length scan", l, longest
+    printf "%-28s %8.3f %14d\n", "mawk length", m, mawkLongest
+    printf "%-28s %8.3f %14d\n", "wc -L", w, wcLongest
+    printf "Length / mawk:  %5.2f   (goal: at most 0.50) %s\n", l / m, (l / m <= 0.5 ? "met" : "NOT met")
+    printf "Length / wc -L: %5.2f   (goal: at most 0.20) %s\n", l / w, (l / w <= 0.2 ? "met" : "NOT met")
+  }'
+}
+if [[ $only = length ]]; then
+  lengthRound
+  exit 0
+fi
+
 tFiximp=$(untimed=removeTable best runFiximp)
 rssLarge=$(cat fiximp.rss)
 grep -q "$(printf '%5d' "$records") Records Imported" fiximp.out ||
@@ -122,6 +157,8 @@ awk -v n="$records" -v f="$tFiximp" -v a="$tAppend" -v appended="$appended" -v s
   printf "fiximp peak memory: %.1f MB for %d records, %.1f MB for %d (goal: under 10 MB) %s\n",
          rl / 1024, n, rs / 1024, n / 10, (rl < 10240 && rs < 10240 ? "met" : "NOT met")
 }'
+
+lengthRound
 
 # timeAppend FIXIMP: seconds of one Append round of that binary.
 timeAppend() {
