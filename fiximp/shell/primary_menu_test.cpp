@@ -291,7 +291,8 @@ TEST_F(PrimaryMenu, PrintComesBackToTheMenuAndSaysWhereThePrintoutWent) {
 }
 
 TEST_F(PrimaryMenu, LengthComesBackToTheMenuWithTheNameEmptied) {
-  const Script length = Script{letter('l')} << "DATA.TXT" << keys::enter;
+  // The name, then a key for the pause after the scan.
+  const Script length = Script{letter('l')} << "DATA.TXT" << keys::enter << keys::escape;
   EXPECT_FALSE(run(length));
   EXPECT_EQ(screen().screenText(), menuScreen("Create new specification file"));
   EXPECT_EQ(specFileName.view(), "");
