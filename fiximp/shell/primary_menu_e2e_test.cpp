@@ -188,5 +188,32 @@ TEST_F(MenuEndToEnd, ImportAsksAboutExceptionsAndComesBack) {
   exitAndExpectTerminalGivenBack();
 }
 
+// Length on the examples of the record-length check: the scan's report on
+// the screen, then the menu again.
+TEST_F(MenuEndToEnd, LengthReportsTheRecordsAndTheLongestLine) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* report;
+  } cases[] = {
+      {"THREE.TXT", "AB\r\nABCD\r\nA\r\n", "3 Records scanned - Record Length: 4"},
+      {"OPEN.TXT", "AB\r\nABCD\r\nA", "2 Records scanned - Record Length: 4"},
+      {"TAB.TXT", "abc\tde\r\n", "1 Records scanned - Record Length: 10"},
+      {"LINUX.TXT", "AB\nABCD\nA\n", "3 Records scanned - Record Length: 4"},
+      {"EMPTY.TXT", "", "0 Records scanned - Record Length: 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.write(c.name, c.bytes);
+    ASSERT_TRUE(type({"l", c.name, "Enter"}, c.report)) << session_->screenText();
+    EXPECT_NE(session_->screenText().find(std::string("Scanning file ") + c.name), std::string::npos)
+        << session_->screenText();
+    ASSERT_TRUE(session_->waitFor("Press any key to continue....")) << session_->screenText();
+    ASSERT_TRUE(type({"Enter"}, "Create new specification file")) << session_->screenText();
+    EXPECT_EQ(row(0), "Create  Modify  Print  Import  Length  Exit");
+  }
+  exitAndExpectTerminalGivenBack();
+}
+
 }  // namespace
 }  // namespace fiximp
