@@ -127,19 +127,6 @@ int syncFile(int fd) {
   return result;
 }
 
-int syncFileData(int fd) {
-  int result;
-  do {
-    result = fileSeam().fdatasync(fd);
-  } while (result < 0 && errno == EINTR);
-  return result;
-}
-
-void startWriteback(int fd, int64_t offset, int64_t count) {
-  fileSeam().sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(count),
-                             SYNC_FILE_RANGE_WRITE);
-}
-
 bool lockFile(int fd, FileLock kind) {
   const int operation = (kind == FileLock::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
   int result;

@@ -36,12 +36,6 @@ long readAt(int fd, void* buffer, size_t count, int64_t offset);
 // Seeks; returns the new position or -1.
 int64_t seekFile(int fd, int64_t offset, int whence);
 int syncFile(int fd);
-// Waits until the file's data (and the size, not the times) is on the disk.
-int syncFileData(int fd);
-// Asks the system to start writing a range of the file to the disk now,
-// without waiting, so that a later syncFileData has less to wait for. A
-// hint: nothing fails.
-void startWriteback(int fd, int64_t offset, int64_t count);
 
 // An advisory lock on a whole open file (the host's flock), held until the
 // descriptor is closed. Never waits: false with errno EWOULDBLOCK when

@@ -257,7 +257,6 @@ int closeTable(TableHandle* table) {
   if (!validHandle(table)) return lastTableError = table_error::badHandle;
   if (hasChanges(*table)) {
     if (int code = commitTable(*table)) return lastTableError = code;
-    if (int code = syncTable(*table)) return lastTableError = code;
   }
   int closed = platform::closeFile(table->fd);
   table->signature = 0;

@@ -64,7 +64,7 @@ long appendBlankRecord(TableHandle* table);
 // fieldNumber counts from 1; false if the text is not valid for the field,
 // or if there is no current record.
 bool putFieldText(TableHandle* table, int fieldNumber, std::string_view text);
-// Commits what changed, waits until it is on the disk, and releases the
+// Commits what changed (table_commit.h) and releases the
 // handle. A failure to write (codes 9, 12, 14, 20) leaves the handle open
 // and usable; after code 13 the handle is released all the same.
 int closeTable(TableHandle* table);

@@ -1,5 +1,5 @@
-// The commit of an append: new blocks, then the committed last block, then,
-// once both are on the disk, the header.
+// The commit of an append: new blocks, then the committed last block, then
+// the header.
 #include "fiximp/table/table_commit.h"
 
 #include <cstdio>
@@ -46,18 +46,12 @@ bool commitDue(TableHandle& t) {
   return std::chrono::steady_clock::now() - t.committed.at >= commitInterval;
 }
 
-int syncTable(TableHandle& t) {
-  return platform::syncFileData(t.fd) == 0 ? 0 : table_error::blockWrite;
-}
-
 int commitTable(TableHandle& t) {
   if (t.readOnly) return 0;
   if (int code = writeBackBlock(t)) return code;
   if (int code = flushStagedBlocks(t)) return code;
   if (!t.heldChanged && !pendingHeader(t)) return 0;
   if (int code = writeHeldBlock(t)) return code;
-  // Every block the new header counts reaches the disk before the header.
-  if (int code = syncTable(t)) return code;
   if (pendingHeader(t)) {
     if (int code = writeCounts(t)) return code;
   }

@@ -7,13 +7,14 @@
 //   1. the blocks added since the last commit (staged runs flushed);
 //   2. the committed last block, with its new records and its link to the
 //      first added block, in place;
-//   3. once 1 and 2 are on the disk (fdatasync), the header's fixed part
-//      (88 bytes: every count lives there).
-// A process that dies anywhere, or a machine that stops, leaves the old
-// table, the new one, or (ending after 2, before 3) the old header with its
-// last block already rewritten, which openTable rolls back in memory
-// (chain_proof.h). That state never needs the blocks beyond the old
-// fileBlocks, so 1 and 2 need no wait for the disk between them.
+//   3. the header's fixed part (88 bytes: every count lives there).
+// A process that dies anywhere leaves the old table, the new one, or
+// (ending after 2, before 3) the old header with its last block already
+// rewritten, which openTable rolls back in memory (chain_proof.h). The
+// writes reach the page cache in this order, which is what a process that
+// dies leaves behind; nothing waits for the disk itself (a stop of the
+// whole machine is not guarded against: that would need a sync before the
+// header, about a tenth of an import's time here).
 #pragma once
 
 #include "fiximp/table/table_handle.h"
@@ -32,9 +33,5 @@ bool commitDue(TableHandle& table);
 // code (9, 12, 14, 20); after a failure the handle keeps everything still
 // to be written and a later commit tries again.
 int commitTable(TableHandle& table);
-
-// Makes the table's data and header durable on the disk (after a commit,
-// at close); code 20 if the system fails.
-int syncTable(TableHandle& table);
 
 }  // namespace fiximp

@@ -17,7 +17,6 @@
 #include "fiximp/table/table_reading.h"
 #include "fiximp/table/table_test_support.h"
 #include "platform/testing/drive_sandbox.h"
-#include "platform/testing/no_sync_file_seam.h"
 
 namespace fiximp {
 namespace {
@@ -97,8 +96,6 @@ class TableCorruptionTest : public ::testing::Test {
   }
 
   platform::testing::DriveSandbox sandbox;
-  platform::testing::NoSyncFileSeam noSync;  // thousands of closes, none waiting for the disk
-  platform::ScopedFileSeam scopedSeam{noSync};
   std::vector<uint8_t> good;
 };
 

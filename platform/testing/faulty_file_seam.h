@@ -33,9 +33,6 @@ class FaultyFileSeam : public FileSeam {
     return shouldFail(Call::Write) ? fail() : FileSeam::write(fd, buffer, count);
   }
   int fsync(int fd) override { return shouldFail(Call::Fsync) ? fail() : FileSeam::fsync(fd); }
-  int fdatasync(int fd) override {
-    return shouldFail(Call::Fsync) ? fail() : FileSeam::fdatasync(fd);
-  }
   int rename(const char* from, const char* to) override {
     return shouldFail(Call::Rename) ? fail() : FileSeam::rename(from, to);
   }
