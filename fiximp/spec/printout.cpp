@@ -16,7 +16,8 @@ bool isClockReading(const platform::LocalTime& t) {
 
 std::string printoutDate(const platform::LocalTime& time) {
   char text[40];
-  std::snprintf(text, sizeof text, "%d/%02d/%02d", time.month, time.day, time.year - 1900);
+  // Two digits of the year, also from 2000 on (not "124" for 2024).
+  std::snprintf(text, sizeof text, "%d/%02d/%02d", time.month, time.day, time.year % 100);
   return text;
 }
 

@@ -29,10 +29,11 @@ TEST(PrintoutTime, TwelveHourClockRoundedToTheMinute) {
         << c.time.hour << ':' << c.time.minute << ':' << c.time.second << '.' << c.time.hundredths;
 }
 
-TEST(PrintoutDate, MonthDayAndYearSince1900) {
+TEST(PrintoutDate, MonthDayAndTwoDigitsOfTheYear) {
   EXPECT_EQ(printoutDate(platform::LocalTime{1990, 3, 5, 0, 0, 0, 0}), "3/05/90");
   EXPECT_EQ(printoutDate(platform::LocalTime{1999, 12, 31, 0, 0, 0, 0}), "12/31/99");
-  EXPECT_EQ(printoutDate(platform::LocalTime{2024, 1, 2, 0, 0, 0, 0}), "1/02/124");
+  EXPECT_EQ(printoutDate(platform::LocalTime{2000, 7, 4, 0, 0, 0, 0}), "7/04/00");
+  EXPECT_EQ(printoutDate(platform::LocalTime{2024, 1, 2, 0, 0, 0, 0}), "1/02/24");
 }
 
 // The paging as the help printout uses it: headers only, each later page
