@@ -17,8 +17,14 @@ cp "$root/examples/sales/SALES.SPC" "$root/examples/sales/SALES.TXT" "$work/"
 cd "$work"
 
 echo "\$ fiximp SALES.SPC"
-"$fiximp" SALES.SPC </dev/null
+status=0
+"$fiximp" SALES.SPC </dev/null || status=$?
+# The example's source holds six deliberate data exceptions: status 6.
+if [ "$status" -ne 0 ] && [ "$status" -ne 6 ]; then
+  echo "example.sh: fiximp ended with status $status" >&2
+  exit "$status"
+fi
 echo
 echo "\$ tabread SALES   (the header and the first 20 records)"
-# head closes the pipe early; tabread's broken pipe is expected there.
-{ "$tabread" SALES || true; } | head -n 33
+"$tabread" SALES > SALES.LST
+head -n 33 SALES.LST
