@@ -2,6 +2,7 @@
 
 #include "fiximp/import/import_driver.h"
 #include "fiximp/screen/message_line.h"
+#include "fiximp/shell/message_texts.h"
 #include "fiximp/shell/spec_editor.h"
 #include "fiximp/spec/file_name_rule.h"
 #include "fiximp/spec/import_spec.h"
@@ -15,18 +16,6 @@ namespace {
 
 SelectionOutcome stay(const char* before, const char* after) {
   return {SelectionEnd::StayInPrompt, before + std::string(specFileName.view()) + after};
-}
-
-// The message line holds 80 characters: a long file name keeps its end.
-std::string fitMessage(std::string text) {
-  if (text.size() <= static_cast<size_t>(kScreenColumns)) return text;
-  return "..." + text.substr(text.size() - (kScreenColumns - 3));
-}
-
-std::string printoutReport(const PrintoutResult& result) {
-  if (!result.succeeded) return fitMessage("Printer failed: " + result.errorText);
-  if (result.fileName.empty()) return "";
-  return fitMessage("Printout written to " + result.fileName);
 }
 
 // The checks that Modify, Print and Import share; an empty message when

@@ -275,7 +275,7 @@ TEST_F(PrimaryMenu, CreateHandsOverToTheEditorAndModifyOffersTheName) {
   ASSERT_EQ(importSpec.fieldSpecs.size(), 1u);
   EXPECT_TRUE(importSpec.fieldSpecs[0].isEmpty());
   EXPECT_EQ(importSpec.tableName.view(), "KEPT") << "Create keeps the table-level values";
-  EXPECT_FALSE(run(Script(create) << letter('z') << letter('m')));  // the editor is left, then Modify
+  EXPECT_FALSE(run(Script(create) << keys::f10 << letter('c') << letter('m')));  // Cancel, then Modify
   EXPECT_TRUE(importSpec.fieldSpecs.empty()) << "the editor's field specs are freed";
   EXPECT_EQ(screen().screenText(), promptScreen("Spec File Name: NEW.SPC", "Enter specification file name to modify"));
 }

@@ -1,9 +1,6 @@
 // The seam between the primary menu and the specification editor: Create
 // and Modify start the editor, and the menu's key loop then hands it every
 // key until it is left.
-//
-// The editor itself is not built yet: spec_editor_stub.cpp stands in for it
-// with a screen that says so and leaves at the first key.
 #pragma once
 
 #include "fiximp/screen/screen.h"

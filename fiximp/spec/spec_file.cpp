@@ -32,12 +32,12 @@ void closeKeepingErrno(int fd) {
   errno = saved;
 }
 
-[[noreturn]] void abandonScratchFile(int fd, const std::string& scratch) {
+// Removes the scratch file of a failed write, keeping the write's errno.
+SpecWriteError abandonScratchFile(int fd, const std::string& scratch) {
   const int saved = errno;
   if (fd >= 0) platform::closeFile(fd);
   platform::removeFile(scratch);
-  errno = saved;
-  abortOnFileError("Invalid Write");
+  return {"Invalid Write", saved};
 }
 
 // An existing spec file that cannot be opened for writing (read-only, or a
@@ -76,14 +76,22 @@ bool readSpecFile() { return readSpecFile(specFileName.view(), importSpec); }
 
 std::string scratchSpecFileName(std::string_view dosPath) { return std::string(dosPath) + ".$$$"; }
 
-void writeSpecFile(std::string_view dosPath, const ImportSpec& spec) {
-  if (!targetIsWritable(dosPath)) abortOnFileError("Cannot Open Output File");
+SpecWriteError tryWriteSpecFile(std::string_view dosPath, const ImportSpec& spec) {
+  if (!targetIsWritable(dosPath)) return {"Cannot Open Output File", errno};
   const std::string scratch = scratchSpecFileName(dosPath);
   const int fd = platform::openFile(scratch, platform::OpenMode::Create);
-  if (fd < 0) abortOnFileError("Cannot Open Output File");
-  if (!writeRecords(fd, spec) || platform::syncFile(fd) != 0) abandonScratchFile(fd, scratch);
-  if (platform::closeFile(fd) != 0) abandonScratchFile(-1, scratch);
-  if (!platform::renameFile(scratch, dosPath)) abandonScratchFile(-1, scratch);
+  if (fd < 0) return {"Cannot Open Output File", errno};
+  if (!writeRecords(fd, spec) || platform::syncFile(fd) != 0) return abandonScratchFile(fd, scratch);
+  if (platform::closeFile(fd) != 0) return abandonScratchFile(-1, scratch);
+  if (!platform::renameFile(scratch, dosPath)) return abandonScratchFile(-1, scratch);
+  return {};
+}
+
+void writeSpecFile(std::string_view dosPath, const ImportSpec& spec) {
+  const SpecWriteError failure = tryWriteSpecFile(dosPath, spec);
+  if (!failure.failed()) return;
+  errno = failure.error;
+  abortOnFileError(failure.message);
 }
 
 void writeSpecFile() { writeSpecFile(specFileName.view(), importSpec); }

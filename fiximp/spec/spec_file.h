@@ -25,6 +25,18 @@ bool readSpecFile();  // specFileName into importSpec
 void writeSpecFile(std::string_view dosPath, const ImportSpec& spec);
 void writeSpecFile();  // importSpec to specFileName
 
+// Why a write of a spec file failed: the message of the fatal stop and the
+// errno of the failing call; an empty message when the file was written.
+struct SpecWriteError {
+  std::string_view message;
+  int error = 0;
+  bool failed() const { return !message.empty(); }
+};
+
+// writeSpecFile for a caller that goes on after a failure (the editor keeps
+// the user's work on the screen): the same steps, the failure returned.
+SpecWriteError tryWriteSpecFile(std::string_view dosPath, const ImportSpec& spec);
+
 // The scratch file that writeSpecFile uses for dosPath.
 std::string scratchSpecFileName(std::string_view dosPath);
 
