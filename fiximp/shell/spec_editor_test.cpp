@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fiximp/screen/input_field.h"
 #include "fiximp/screen/testing/memory_screen.h"
 #include "fiximp/shell/primary_menu.h"
 #include "fiximp/spec/import_spec.h"
+#include "fiximp/spec/spec_file.h"
 #include "fiximp/spec/spec_file_format.h"
 #include "fiximp/spec/testing/printer_sandbox.h"
 #include "fiximp/spec/testing/spec_examples.h"
@@ -295,6 +299,158 @@ TEST_F(SpecEditor, TheTwoHundredFiftySixthFieldSpecIsRefused) {
     EXPECT_EQ(importSpec.fieldSpecs.size(), 255u);
     cursorAt(13, 24);  // after the name "1254"
   }
+}
+
+// Create NEW.SPC with three field specs, typed as a user types them.
+Script createThree() {
+  Script script = createWithTable() << keys::f4;
+  typeField(script, {"One", "A10", "1", "10"}) << keys::pageDown;
+  typeField(script, {"Two", "N", "11", "5"}) << keys::pageDown;
+  return typeField(script, {"Three", "D", "16", "8"});
+}
+
+ImportSpec threeFieldSpecs() {
+  ImportSpec spec = testing::tableSource("SALES", "Create", "SALES.TXT", "40");
+  spec.fieldSpecs.push_back(testing::fieldSpec("One", "A10", "1", "10"));
+  spec.fieldSpecs.push_back(testing::fieldSpec("Two", "N", "11", "5"));
+  spec.fieldSpecs.push_back(testing::fieldSpec("Three", "D", "16", "8"));
+  return spec;
+}
+
+std::string encoded(const ImportSpec& spec) {
+  const std::vector<uint8_t> bytes = encodeSpecFile(spec);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(SpecEditor, SaveWritesTheSpecFileAndLeavesForTheMenu) {
+  for (Script save : {Script{keys::f2}, Script{keys::f10, letter('s')}, Script{keys::f10, keys::enter}}) {
+    Script script = createThree();
+    script.keys.insert(script.keys.end(), save.keys.begin(), save.keys.end());
+    EXPECT_FALSE(run(script));
+    EXPECT_EQ(fileBytes("NEW.SPC"), encoded(threeFieldSpecs()));
+    EXPECT_EQ(rows()[0], "Create  Modify  Print  Import  Length  Exit");
+    EXPECT_TRUE(importSpec.fieldSpecs.empty());
+    std::remove(printer_.box().path("NEW.SPC").c_str());
+  }
+}
+
+// Every write, sync and rename of a save made to fail in turn: the file
+// being replaced keeps its bytes, no scratch file stays, the message says
+// why and the editor stays open with the work on the screen.
+TEST_F(SpecEditor, AFailedSaveKeepsTheFileAndTheWork) {
+  const std::string before = fileBytes("THREE.SPC");
+  const Script save = Script{letter('m')} << "THREE.SPC" << keys::enter << keys::f4 << keys::ctrlBackspace << "Uno"
+                                          << keys::f2;
+  using Call = FaultyFileSeam::Call;
+  for (Call call : {Call::Write, Call::Fsync, Call::Rename}) {
+    FaultyFileSeam counter(call, 0);
+    {
+      platform::ScopedFileSeam scoped(counter);
+      EXPECT_FALSE(run(save));
+    }
+    ASSERT_GT(counter.callsSeen(), 0);
+    std::remove(printer_.box().path("THREE.SPC").c_str());
+    writeSpec("THREE.SPC", threeFieldSpecs());
+    for (int n = 1; n <= counter.callsSeen(); ++n) {
+      FaultyFileSeam seam(call, n, ENOSPC);
+      {
+        platform::ScopedFileSeam scoped(seam);
+        EXPECT_FALSE(run(save));
+      }
+      ASSERT_TRUE(seam.fired()) << n;
+      EXPECT_EQ(fileBytes("THREE.SPC"), before) << n;
+      EXPECT_FALSE(std::filesystem::exists(printer_.box().path(scratchSpecFileName("THREE.SPC")))) << n;
+      EXPECT_EQ(rows()[24], message("Invalid Write: No space left on device")) << n;
+      EXPECT_EQ(rows()[13], fieldRow("       Field Name:", "Uno", 25, true, std::string(24, ' ') + "Field Spec"));
+      EXPECT_EQ(editorScreenMode(), ScreenMode::FieldPane);
+      cursorAt(13, 23);
+    }
+  }
+}
+
+TEST_F(SpecEditor, SaveWithAnInvalidRecordLengthFromTheFieldPane) {
+  importSpec = threeFieldSpecs();
+  specFileName.assign("THREE.SPC");
+  const std::string before = fileBytes("THREE.SPC");
+  MemoryScreen screen;
+  runEditor(EditorMode::Modify);
+  EXPECT_EQ(editorKey(keys::f4), EditorStep::Stay);
+  writeReverse(9, 20, "0    ");  // as if the Record Length field had been changed meanwhile
+  returnToField();
+  EXPECT_EQ(editorKey(keys::f2), EditorStep::Stay);
+  EXPECT_EQ(screen.rowText(24), message("Invalid Record Length"));
+  EXPECT_EQ(screen.rowText(9), fieldRow("    Record Length:", "0", 5, true));
+  EXPECT_EQ(screen.rowText(13), fieldRow("       Field Name:", "One", 25, false, std::string(24, ' ') + "Field Spec"));
+  EXPECT_EQ(editorScreenMode(), ScreenMode::TablePane);
+  cursorAt(9, 21);
+  EXPECT_EQ(fileBytes("THREE.SPC"), before);
+}
+
+TEST_F(SpecEditor, TheSpecificationMenu) {
+  const Script menu = Script{letter('m')} << "THREE.SPC" << keys::enter << keys::f4 << keys::f10;
+  EXPECT_FALSE(run(menu));
+  EXPECT_EQ(rows()[0], "Save  Cancel  Print  Import  Resume");
+  EXPECT_EQ(rows()[1], "Save current specification to disk");
+  EXPECT_EQ(screen_->attributeRow(0), "RRRR");
+  EXPECT_FALSE(isCursorShown());
+  EXPECT_EQ(editorScreenMode(), ScreenMode::SpecMenu);
+  const struct {
+    Script keys;
+    std::string row1, row24;
+  } cases[] = {
+      {Script{keys::left}, "Resume current specification edit", kStatus},
+      {Script{keys::right, keys::right}, "Print current specification file", kStatus},
+      {Script{letter('x')}, "Save current specification to disk", message("Invalid menu choice")},
+      {Script{keys::up}, "Save current specification to disk", message("Key not valid here")},
+  };
+  for (const auto& c : cases) {
+    Script script = menu;
+    script.keys.insert(script.keys.end(), c.keys.keys.begin(), c.keys.keys.end());
+    EXPECT_FALSE(run(script));
+    EXPECT_EQ(rows()[1], c.row1);
+    EXPECT_EQ(rows()[24], c.row24);
+  }
+  const std::vector<std::string> editing =
+      editorScreen(kSalesTable, {"One", "A10", "1", "10"}, 4, 1, 3, kStatus, "Modifying THREE.SPC");
+  for (Script close : {Script{keys::escape}, Script{letter('r')}}) {
+    Script script = menu;
+    script.keys.insert(script.keys.end(), close.keys.begin(), close.keys.end());
+    EXPECT_FALSE(run(script));
+    EXPECT_EQ(rows(), editing);
+    EXPECT_EQ(editorScreenMode(), ScreenMode::FieldPane);
+    EXPECT_TRUE(isCursorShown());
+    cursorAt(13, 23);
+  }
+}
+
+TEST_F(SpecEditor, CancelLeavesTheFileAsItWas) {
+  const std::string before = fileBytes("THREE.SPC");
+  EXPECT_FALSE(run(Script{letter('m')} << "THREE.SPC" << keys::enter << "X" << keys::f10 << letter('c')));
+  EXPECT_EQ(fileBytes("THREE.SPC"), before);
+  EXPECT_EQ(rows()[0], "Create  Modify  Print  Import  Length  Exit");
+}
+
+TEST_F(SpecEditor, PrintListsTheValuesOnTheScreenEvenInvalidOnes) {
+  EXPECT_FALSE(run(Script{letter('m')} << "THREE.SPC" << keys::enter << keys::ctrlBackspace << "BAD.TXT"
+                                       << keys::f10 << letter('p')));
+  EXPECT_NE(printer_.printed().find("BAD.TXT"), std::string::npos) << printer_.printed();
+  EXPECT_NE(printer_.printed().find("Three"), std::string::npos);
+  EXPECT_EQ(rows()[0], "");
+  EXPECT_EQ(editorScreenMode(), ScreenMode::TablePane);
+  cursorAt(3, 27);
+}
+
+TEST_F(SpecEditor, ImportRunsTheSpecOnTheScreenWithoutWritingTheFile) {
+  const std::string before = fileBytes("THREE.SPC");
+  const std::string record = "ABCDEFGHIJ  1.501/02/90";
+  printer_.box().makeFile("SALES.TXT", record + std::string(40 - record.size(), ' ') + "\r\n");
+  Script script = Script{letter('m')} << "THREE.SPC" << keys::enter << keys::ctrlBackspace << "IMPORTED"
+                                      << keys::f10 << letter('i');
+  for (int i = 0; i < 4; ++i) script << keys::escape;  // for any pause of the run
+  EXPECT_FALSE(run(script));
+  EXPECT_TRUE(std::filesystem::exists(printer_.box().path("IMPORTED.db"))) << screen_->transcript();
+  EXPECT_EQ(fileBytes("THREE.SPC"), before);
+  EXPECT_EQ(rows()[3], fieldRow("       Table Name:", "IMPORTED", 32, true, std::string(9, ' ') + "Table/Source Specs"));
 }
 
 }  // namespace
