@@ -1,0 +1,137 @@
+// The specification editor of the real fiximp in a pseudo-terminal: keys
+// typed as a user types them, the pane and the spec file read back, and the
+// terminal checked after the program has ended.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fiximp/spec/spec_file_format.h"
+#include "platform/testing/scratch_directory.h"
+#include "platform/testing/tmux_session.h"
+
+namespace fiximp {
+namespace {
+
+using platform::testing::TmuxSession;
+
+FieldSpec fieldSpec(const char* name, const char* type, const char* start, const char* length) {
+  FieldSpec field;
+  field.fieldName.assign(name);
+  field.fieldType.assign(type);
+  field.startPosition.assign(start);
+  field.fieldLength.assign(length);
+  return field;
+}
+
+ImportSpec salesSpec() {
+  ImportSpec spec;
+  spec.tableName.assign("SALES");
+  spec.action.assign("Create");
+  spec.sourceFileName.assign("SALES.TXT");
+  spec.recordLength.assign("23");
+  spec.fieldSpecs = {fieldSpec("Name", "A10", "1", "10"), fieldSpec("Amount", "N", "11", "5"),
+                     fieldSpec("Date", "D", "16", "8")};
+  return spec;
+}
+
+std::string encoded(const ImportSpec& spec) {
+  const std::vector<uint8_t> bytes = encodeSpecFile(spec);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+class EditorEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    dir_.write("SALES.SPC", encoded(salesSpec()));
+    session_ = std::make_unique<TmuxSession>(
+        "bash -c 'cd \"" + dir_.path().string() + "\" && DOS_PRN=PRN.OUT \"" FIXIMP_BINARY
+        "\"; echo \"exit=$?\"; stty -a; echo shell done; sleep 60'");
+    ASSERT_TRUE(session_->started());
+    ASSERT_TRUE(session_->waitFor("Release 3.0")) << session_->screenText();
+  }
+
+  bool type(std::initializer_list<std::string_view> keys, std::string_view shown) {
+    session_->sendKeys(keys);
+    return session_->waitFor(shown);
+  }
+  std::string cursor() const { return session_->paneFormat("#{cursor_y},#{cursor_x}"); }
+  std::string row(int index) const { return session_->screen().at(static_cast<size_t>(index)); }
+
+  // F1, then a key per help screen until the editor is back.
+  void helpAndBack() {
+    ASSERT_TRUE(type({"F1"}, "Press any key to continue")) << session_->screenText();
+    for (int i = 0; i < 10 && session_->screenText().find("Press any key to continue") != std::string::npos; ++i) {
+      const std::string before = session_->screenText();
+      session_->sendKeys({"Space"});
+      for (int poll = 0; poll < 200 && session_->screenText() == before; ++poll)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  void exitAndExpectTerminalGivenBack() {
+    ASSERT_TRUE(type({"e"}, "End Spec Editor")) << session_->screenText();
+    ASSERT_TRUE(session_->waitFor("shell done")) << session_->screenText();
+    EXPECT_NE(session_->screenText().find("exit=0"), std::string::npos);
+    std::istringstream words(session_->screenText());
+    bool canonical = false, echo = false;
+    for (std::string word; words >> word;) {
+      canonical = canonical || word == "icanon";
+      echo = echo || word == "echo";
+    }
+    EXPECT_TRUE(canonical && echo) << session_->screenText();
+    EXPECT_EQ(session_->paneFormat("#{alternate_on}"), "0");
+  }
+
+  platform::testing::ScratchDirectory dir_;
+  std::unique_ptr<TmuxSession> session_;
+};
+
+TEST_F(EditorEndToEnd, CreateFillSaveAndReadTheFileBack) {
+  ASSERT_TRUE(type({"c"}, "Spec File Name:"));
+  ASSERT_TRUE(type({"NEW.SPC", "Enter"}, "Creating NEW.SPC")) << session_->screenText();
+  session_->sendKeys({"SALES", "Enter", "Create", "Enter", "SALES.TXT", "Enter", "23", "F4"});
+  session_->sendKeys({"Name", "Enter", "A10", "Enter", "1", "Enter", "10", "PPage"});
+  ASSERT_TRUE(session_->waitFor("Field Spec #   1 of   1"));  // PgUp on the only one
+  session_->sendKeys({"NPage"});
+  ASSERT_TRUE(session_->waitFor("Adding new field spec")) << session_->screenText();
+  session_->sendKeys({"Amount", "Enter", "N", "Enter", "11", "Enter", "5", "NPage"});
+  ASSERT_TRUE(session_->waitFor("Field Spec #   3 of   3")) << session_->screenText();
+  session_->sendKeys({"Date", "Enter", "D", "Enter", "16", "Enter", "8", "F2"});
+  ASSERT_TRUE(session_->waitFor("Create  Modify  Print")) << session_->screenText();
+  exitAndExpectTerminalGivenBack();
+  EXPECT_EQ(dir_.read("NEW.SPC"), encoded(salesSpec()));
+}
+
+TEST_F(EditorEndToEnd, ModifyPagesInsertsDeletesAndHelpRestoresTheScreen) {
+  ASSERT_TRUE(type({"m"}, "Spec File Name:"));
+  ASSERT_TRUE(type({"SALES.SPC", "Enter"}, "Modifying SALES.SPC")) << session_->screenText();
+  const std::string tableScreen = session_->screenText(), tableCursor = cursor();
+  helpAndBack();
+  EXPECT_EQ(session_->screenText(), tableScreen);
+  EXPECT_EQ(cursor(), tableCursor);
+  ASSERT_TRUE(type({"F4", "NPage", "Insert"}, "Inserting new field spec")) << session_->screenText();
+  EXPECT_NE(session_->screenText().find("Field Spec #   2 of   4"), std::string::npos);
+  ASSERT_TRUE(type({"Delete"}, "Field spec deleted"));
+  ASSERT_TRUE(type({"End", "Delete"}, "Field Spec #   2 of   2")) << session_->screenText();
+  ASSERT_TRUE(type({"Home", "PPage"}, "Field Spec #   2 of   2"));
+  EXPECT_NE(row(13).find("Amount"), std::string::npos) << session_->screenText();
+  const std::string fieldScreen = session_->screenText(), fieldCursor = cursor();
+  helpAndBack();
+  EXPECT_EQ(session_->screenText(), fieldScreen);
+  EXPECT_EQ(cursor(), fieldCursor);
+  ASSERT_TRUE(type({"F10"}, "Save current specification to disk"));
+  const std::string menuScreen = session_->screenText();
+  helpAndBack();
+  EXPECT_EQ(session_->screenText(), menuScreen);
+  ASSERT_TRUE(type({"c"}, "Create  Modify  Print")) << session_->screenText();
+  exitAndExpectTerminalGivenBack();
+  EXPECT_EQ(dir_.read("SALES.SPC"), encoded(salesSpec())) << "Cancel leaves the file as it was";
+}
+
+}  // namespace
+}  // namespace fiximp
