@@ -133,5 +133,35 @@ TEST_F(EditorEndToEnd, ModifyPagesInsertsDeletesAndHelpRestoresTheScreen) {
   EXPECT_EQ(dir_.read("SALES.SPC"), encoded(salesSpec())) << "Cancel leaves the file as it was";
 }
 
+
+TEST_F(EditorEndToEnd, PrintFromTheMenuListsTheValuesOnTheScreenEvenInvalidOnes) {
+  ASSERT_TRUE(type({"m", "SALES.SPC", "Enter"}, "Modifying SALES.SPC")) << session_->screenText();
+  session_->sendKeys({"BSpace", "BSpace", "BSpace", "BSpace", "BSpace", "BAD.TXT"});
+  session_->sendKeys({"Enter", "Enter", "Enter", "BSpace", "BSpace", "0", "F10"});
+  ASSERT_TRUE(type({"p"}, "Printout written to PRN.OUT")) << session_->screenText();
+  EXPECT_EQ(row(0), "");
+  EXPECT_EQ(row(3).substr(20, 7), "BAD.TXT") << session_->screenText();
+  EXPECT_EQ(cursor(), "9,21");
+  const std::string printed = dir_.read("PRN.OUT");
+  const std::string header = "Spec File: SALES.SPC     <";
+  ASSERT_EQ(printed.substr(0, header.size()), header) << printed;
+  // The header's date and time are the clock's; everything after them is fixed.
+  const std::string rest =
+      "\r\n\r\n\r\n"
+      " Table Name: BAD.TXT                        Action: Create\r\n"
+      "Source Name: SALES.TXT               Record Length: 0\r\n\r\n\r\n"
+      "Field Name                     Field Type      Start Pos      Length\r\n\r\n"
+      "Name                              A10                1           10\r\n"
+      "Amount                            N                 11            5\r\n"
+      "Date                              D                 16            8\r\n"
+      "\f";
+  const size_t end = printed.find("PAGE   1");
+  ASSERT_NE(end, std::string::npos) << printed;
+  EXPECT_EQ(printed.substr(end + 8), rest);
+  ASSERT_TRUE(type({"F10", "c"}, "Create  Modify  Print")) << session_->screenText();
+  exitAndExpectTerminalGivenBack();
+  EXPECT_EQ(dir_.read("SALES.SPC"), encoded(salesSpec()));
+}
+
 }  // namespace
 }  // namespace fiximp
