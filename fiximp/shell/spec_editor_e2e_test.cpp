@@ -163,5 +163,25 @@ TEST_F(EditorEndToEnd, PrintFromTheMenuListsTheValuesOnTheScreenEvenInvalidOnes)
   EXPECT_EQ(dir_.read("SALES.SPC"), encoded(salesSpec()));
 }
 
+
+TEST_F(EditorEndToEnd, ImportFromTheMenuImportsWithoutWritingTheSpecFile) {
+  dir_.write("SALES.TXT", "ABCDEFGHIJ  1.501/02/90\r\nKLMNOPQRST 12.001/03/90\r\n");
+  ASSERT_TRUE(type({"m", "SALES.SPC", "Enter"}, "Modifying SALES.SPC")) << session_->screenText();
+  ASSERT_TRUE(type({"BSpace", "BSpace", "BSpace", "BSpace", "BSpace", "IMPORTED"}, "IMPORTED"));
+  const std::string editing = session_->screenText(), editingCursor = cursor();
+  ASSERT_TRUE(type({"F10", "i"}, "Press any key to continue")) << session_->screenText();
+  EXPECT_NE(session_->screenText().find("2 Records Imported"), std::string::npos) << session_->screenText();
+  EXPECT_NE(session_->screenText().find("0 Errors Detected"), std::string::npos) << session_->screenText();
+  session_->sendKeys({"Enter"});
+  for (int poll = 0; poll < 200 && session_->screenText() != editing; ++poll)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(session_->screenText(), editing) << "the editor's screen comes back as it was";
+  EXPECT_EQ(cursor(), editingCursor);
+  ASSERT_TRUE(type({"F10", "c"}, "Create  Modify  Print")) << session_->screenText();
+  exitAndExpectTerminalGivenBack();
+  EXPECT_TRUE(dir_.exists("IMPORTED.db"));
+  EXPECT_EQ(dir_.read("SALES.SPC"), encoded(salesSpec()));
+}
+
 }  // namespace
 }  // namespace fiximp
