@@ -183,5 +183,21 @@ TEST_F(EditorEndToEnd, ImportFromTheMenuImportsWithoutWritingTheSpecFile) {
   EXPECT_EQ(dir_.read("SALES.SPC"), encoded(salesSpec()));
 }
 
+
+// PgDn and F2 refuse to keep the empty field spec of a new spec file.
+TEST_F(EditorEndToEnd, AnEmptyFieldSpecIsNeitherLeftNorSaved) {
+  ASSERT_TRUE(type({"c", "NEW.SPC", "Enter"}, "Creating NEW.SPC")) << session_->screenText();
+  session_->sendKeys({"SALES", "Enter", "Create", "Enter", "SALES.TXT", "Enter", "23", "F4"});
+  ASSERT_TRUE(type({"NPage"}, "Please delete empty field spec")) << session_->screenText();
+  EXPECT_EQ(row(11), "Field Spec #   1 of   1");
+  EXPECT_EQ(cursor(), "13,20");
+  ASSERT_TRUE(type({"Escape"}, "Key not valid here"));
+  ASSERT_TRUE(type({"F2"}, "Please delete empty field spec")) << session_->screenText();
+  EXPECT_EQ(cursor(), "13,20");
+  ASSERT_TRUE(type({"F10", "c"}, "Create  Modify  Print")) << session_->screenText();
+  exitAndExpectTerminalGivenBack();
+  EXPECT_FALSE(dir_.exists("NEW.SPC"));
+}
+
 }  // namespace
 }  // namespace fiximp
