@@ -368,6 +368,9 @@ TEST_F(SpecEditor, AFailedSaveKeepsTheFileAndTheWork) {
   }
 }
 
+// No key reaches this state: the Table/Source fields can only be typed in
+// while their pane is current, and the Field Spec pane is entered only after
+// they have passed. So the Record Length field is written on the screen here.
 TEST_F(SpecEditor, SaveWithAnInvalidRecordLengthFromTheFieldPane) {
   importSpec = threeFieldSpecs();
   specFileName.assign("THREE.SPC");
@@ -375,7 +378,7 @@ TEST_F(SpecEditor, SaveWithAnInvalidRecordLengthFromTheFieldPane) {
   MemoryScreen screen;
   runEditor(EditorMode::Modify);
   EXPECT_EQ(editorKey(keys::f4), EditorStep::Stay);
-  writeReverse(9, 20, "0    ");  // as if the Record Length field had been changed meanwhile
+  writeReverse(9, 20, "0    ");
   returnToField();
   EXPECT_EQ(editorKey(keys::f2), EditorStep::Stay);
   EXPECT_EQ(screen.rowText(24), message("Invalid Record Length"));
