@@ -2,29 +2,11 @@
 
 #include <cstring>
 
-#include "fiximp/import/byte_scan.h"
+#include "fiximp/import/source_bytes.h"
 #include "fiximp/import/source_reader.h"
 
 namespace fiximp {
 namespace {
-
-constexpr int kTab = 9, kLineFeed = 10, kCarriageReturn = 13, kCtrlZ = 26;
-constexpr int kTabWidth = 8;
-
-// The bytes below 32 that the record rules give a meaning to.
-constexpr bool isSpecial(unsigned char c) {
-  return c == kTab || c == kLineFeed || c == kCarriageReturn || c == kCtrlZ;
-}
-
-// The end of the run of plain bytes that starts at `p`: the first byte with
-// a meaning of its own, or `end`.
-const unsigned char* plainRunEnd(const unsigned char* p, const unsigned char* end) {
-  for (;;) {
-    p = byte_scan::firstControl(p, end);
-    if (p == end || isSpecial(*p)) return p;
-    ++p;  // a control character without a meaning here is a plain byte
-  }
-}
 
 constexpr bool isLineEnd(unsigned char c) { return c == kCarriageReturn || c == kLineFeed; }
 

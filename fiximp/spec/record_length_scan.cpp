@@ -6,30 +6,14 @@
 #include <span>
 
 #include "fiximp/import/break_flag.h"
-#include "fiximp/import/byte_scan.h"
+#include "fiximp/import/source_bytes.h"
 #include "fiximp/import/source_reader.h"
 #include "fiximp/spec/control_bits.h"
 
 namespace fiximp {
 namespace {
 
-constexpr int kTab = 9, kLineFeed = 10, kCarriageReturn = 13, kCtrlZ = 26;
-constexpr int kTabWidth = 8;
 constexpr int kEndOfData = -1;
-
-constexpr bool isSpecial(unsigned char c) {
-  return c == kTab || c == kLineFeed || c == kCarriageReturn || c == kCtrlZ;
-}
-
-// The first byte in [p, end) that the record rules give a meaning to, or
-// end; other control characters count as plain bytes.
-const unsigned char* plainRunEnd(const unsigned char* p, const unsigned char* end) {
-  for (;;) {
-    p = byte_scan::firstControl(p, end);
-    if (p == end || isSpecial(*p)) return p;
-    ++p;
-  }
-}
 
 // Counts the lines of [base, base + size) from its start, walking from one
 // control byte to the next, and returns where the counted lines end. Stops
