@@ -71,6 +71,8 @@ ScreenBatch::~ScreenBatch() {
   if (--state().batchDepth == 0) present();
 }
 
+void showScreenNow() { screen_detail::presentNow(); }
+
 bool openScreen(bool& colour, std::string& whyNot) {
   ScreenState& s = state();
   ScreenBackend& full = s.backend != nullptr ? *s.backend : terminalBackend();

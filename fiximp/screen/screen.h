@@ -98,6 +98,10 @@ class ScreenBatch {
   ScreenBatch& operator=(const ScreenBatch&) = delete;
 };
 
+// Shows what the cells hold now, also inside a batch: for a message that
+// must be seen before a long step (printing) that waits for no key.
+void showScreenNow();
+
 // Keyboard.
 Key readKey();
 bool keyAvailable();

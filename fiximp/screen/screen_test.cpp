@@ -190,6 +190,10 @@ TEST(ScreenBatch, WaitingForAKeyAndConsoleOutputShowEverythingFirst) {
   consoleWrite("records:10");
   EXPECT_EQ(screen.updatesShown(), 2);
   EXPECT_EQ(screen.cellsChanged(), 5 + 5 + 10);
+  writeNormal(6, 0, "Printing");
+  showScreenNow();  // a message before a long step that waits for no key
+  EXPECT_EQ(screen.updatesShown(), 3);
+  EXPECT_EQ(screen.cellsChanged(), 5 + 5 + 10 + 8);
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ SelectionOutcome modify() {
 SelectionOutcome print() {
   if (SelectionOutcome refused = readNamedSpecFile(); !refused.message.empty()) return refused;
   showMessage("Printing specifications");
+  showScreenNow();  // before the printout, which may take long
   return {SelectionEnd::BackToMenu, printoutReport(printSpecification(importSpec, specFileName.view()))};
 }
 

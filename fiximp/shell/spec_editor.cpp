@@ -191,6 +191,7 @@ EditorStep paneKey(Key key) {
 
 void printFromMenu() {
   showMessage("Printing specifications");
+  showScreenNow();  // before the printout, which may take long
   readTableSource(importSpec);
   readFieldSpec(currentFieldSpec());
   const std::string report = printoutReport(printSpecification(importSpec, specFileName.view()));
