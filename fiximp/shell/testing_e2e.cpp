@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "fiximp/spec/spec_file.h"
-#include "fiximp/table/byte_order.h"
 #include "fiximp/table/table_header.h"
+#include "platform/byte_order.h"
 
 namespace fiximp::testing {
 
@@ -48,12 +48,12 @@ void claimEveryBlockNumber(const ScratchDir& dir, const std::string& name) {
   namespace hl = header_layout;
   std::string table = dir.read(name);
   auto* bytes = reinterpret_cast<uint8_t*>(table.data());
-  byte_order::storeLe16(bytes + hl::usedBlocks, 0xFFFF);
-  byte_order::storeLe16(bytes + hl::fileBlocks, 0xFFFF);
+  platform::byte_order::storeLe16(bytes + hl::usedBlocks, 0xFFFF);
+  platform::byte_order::storeLe16(bytes + hl::fileBlocks, 0xFFFF);
   dir.write(name, table);
   const uintmax_t blockBytes = uintmax_t{bytes[hl::blockSizeKB]} * 1024;
-  std::filesystem::resize_file(dir.path() / name,
-                               byte_order::loadLe16(bytes + hl::headerSize) + 0xFFFF * blockBytes);
+  const uintmax_t headerBytes = platform::byte_order::loadLe16(bytes + hl::headerSize);
+  std::filesystem::resize_file(dir.path() / name, headerBytes + 0xFFFF * blockBytes);
 }
 
 }  // namespace fiximp::testing

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fiximp/spec/spec_number.h"
+#include "platform/byte_order.h"
 
 namespace fiximp {
 namespace {
@@ -131,7 +132,7 @@ SpecReadResult decodeSpecRecords(SpecByteSource& source, ImportSpec& spec) {
     const RecordKind* kind = findRecordKind(static_cast<char>(header[0]), static_cast<char>(header[1]));
     if (kind == nullptr) return SpecReadResult::Invalid;
     if (kind->what == Item::End) break;
-    const size_t length = header[2] | (size_t{header[3]} << 8);
+    const size_t length = platform::byte_order::loadLe16(header + 2);
     std::string_view text;
     const SpecReadResult payload = readPayloadText(source, length, kind->capacity, buffer, text);
     if (payload != SpecReadResult::Valid) return payload;
@@ -169,9 +170,11 @@ std::vector<SpecRecord> specRecords(const ImportSpec& spec) {
 
 std::array<uint8_t, kRecordHeaderSize> encodeRecordHeader(const SpecRecord& record) {
   // Every text is a short SpecText or a constant, far below 65535 bytes.
-  const size_t length = record.text.size() + 1;
-  return {static_cast<uint8_t>(record.recordClass), static_cast<uint8_t>(record.item),
-          static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>(length >> 8)};
+  const auto length = static_cast<uint16_t>(record.text.size() + 1);
+  std::array<uint8_t, kRecordHeaderSize> header = {static_cast<uint8_t>(record.recordClass),
+                                                   static_cast<uint8_t>(record.item)};
+  platform::byte_order::storeLe16(header.data() + 2, length);
+  return header;
 }
 
 std::vector<uint8_t> encodeSpecFile(const ImportSpec& spec) {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "fiximp/table/block_io.h"
-#include "fiximp/table/byte_order.h"
 #include "fiximp/table/data_block.h"
 #include "fiximp/table/table_errors.h"
+#include "platform/byte_order.h"
 #include "platform/dos_file.h"
 
 namespace fiximp {
@@ -86,8 +86,8 @@ int rollBackLastBlock(TableHandle& t, uint64_t records) {
     return refuse(table_error::blockRead, "a block is beyond the end of the file");
   const size_t end = bl::headSize + records * t.header.recordSize;
   std::memset(t.held.data() + end, 0, blockBytes - end);
-  byte_order::storeLe16(t.held.data() + bl::nextBlock, bl::noBlock);
-  byte_order::storeLe16(t.held.data() + bl::lastRecordOffset,
+  platform::byte_order::storeLe16(t.held.data() + bl::nextBlock, bl::noBlock);
+  platform::byte_order::storeLe16(t.held.data() + bl::lastRecordOffset,
                         static_cast<uint16_t>((records - 1) * t.header.recordSize));
   t.heldValid = true;
   t.heldChanged = false;

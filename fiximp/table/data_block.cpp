@@ -1,11 +1,11 @@
 // Block heads: encoding, decoding and the checks a read block must pass.
 #include "fiximp/table/data_block.h"
 
-#include "fiximp/table/byte_order.h"
+#include "platform/byte_order.h"
 
 namespace fiximp {
 
-using namespace byte_order;
+using namespace platform::byte_order;
 namespace bl = block_layout;
 
 BlockHead decodeBlockHead(const uint8_t* block) {

@@ -8,14 +8,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fiximp/table/byte_order.h"
 #include "fiximp/table/day_number.h"
 #include "fiximp/table/field_text.h"
+#include "platform/byte_order.h"
 
 namespace fiximp {
 namespace {
 
-using namespace byte_order;
+using namespace platform::byte_order;
 
 constexpr uint16_t kShortBias = 0x8000;
 constexpr uint32_t kDateBias = 0x80000000u;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fiximp/table/byte_order.h"
 #include "fiximp/table/day_number.h"
 #include "fiximp/table/field_types.h"
+#include "platform/byte_order.h"
 
 namespace fiximp {
 namespace {
@@ -96,7 +96,7 @@ TEST(FieldEncoding, EveryDayOfTheDateYearsIsItsDayNumber) {
         std::vector<uint8_t> field(4);
         ASSERT_TRUE(encodeFieldText(dateTypeWord, text, field)) << text;
         const auto expected = static_cast<uint32_t>(dayNumberOf(month, day, year)) ^ 0x80000000u;
-        ASSERT_EQ(byte_order::loadBe32(field.data()), expected) << text;
+        ASSERT_EQ(platform::byte_order::loadBe32(field.data()), expected) << text;
       }
 }
 

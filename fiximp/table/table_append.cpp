@@ -4,17 +4,18 @@
 #include <cstring>
 
 #include "fiximp/table/block_io.h"
-#include "fiximp/table/byte_order.h"
 #include "fiximp/table/data_block.h"
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_commit.h"
 #include "fiximp/table/table_errors.h"
 #include "fiximp/table/table_handle.h"
+#include "platform/byte_order.h"
 
 namespace fiximp {
 namespace {
 
 namespace bl = block_layout;
+using namespace platform::byte_order;
 
 // An append the table cannot take, and why.
 int refuse(const char* problem) {
@@ -24,9 +25,9 @@ int refuse(const char* problem) {
 
 bool placeInLastBlock(TableHandle& t) {
   const int size = t.header.recordSize;
-  int offset = byte_order::loadLe16(t.block.data() + bl::lastRecordOffset) + size;
+  int offset = loadLe16(t.block.data() + bl::lastRecordOffset) + size;
   if (offset + size > t.blockCapacity || offset > 0xFFFF) return false;
-  byte_order::storeLe16(t.block.data() + bl::lastRecordOffset, static_cast<uint16_t>(offset));
+  storeLe16(t.block.data() + bl::lastRecordOffset, static_cast<uint16_t>(offset));
   if (!t.zeroBehindLast)
     std::memset(t.block.data() + bl::headSize + offset, 0, static_cast<size_t>(size));
   t.recordOffset = offset;
@@ -37,10 +38,10 @@ bool placeInLastBlock(TableHandle& t) {
 // Links the block being left to the new one and writes it back; on failure
 // the link is taken back, so the buffer still ends the chain.
 int leaveLastBlock(TableHandle& t, uint16_t newBlock) {
-  byte_order::storeLe16(t.block.data() + bl::nextBlock, newBlock);
+  storeLe16(t.block.data() + bl::nextBlock, newBlock);
   t.flags |= blockChanged;
   int code = writeBackBlock(t);
-  if (code != 0) byte_order::storeLe16(t.block.data() + bl::nextBlock, bl::noBlock);
+  if (code != 0) storeLe16(t.block.data() + bl::nextBlock, bl::noBlock);
   return code;
 }
 
@@ -81,7 +82,7 @@ int appendRecord(TableHandle& t) {
     // Already at the last record (as after an append): the buffer holds the
     // last block, which must end the chain as a block loaded as the last does.
     bool atLast = t.currentRecord == t.header.recordCount && t.currentBlock == t.header.lastBlock &&
-                  byte_order::loadLe16(t.block.data() + bl::nextBlock) == bl::noBlock;
+                  loadLe16(t.block.data() + bl::nextBlock) == bl::noBlock;
     if (!atLast) {
       if (int code = seekInTable(t, 0, seekFromLast)) return code;
     }

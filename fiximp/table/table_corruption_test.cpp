@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "fiximp/table/byte_order.h"
 #include "fiximp/table/field_encoding.h"
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_errors.h"
 #include "fiximp/table/table_header.h"
 #include "fiximp/table/table_reading.h"
 #include "fiximp/table/table_test_support.h"
+#include "platform/byte_order.h"
 #include "platform/testing/drive_sandbox.h"
 
 namespace fiximp {
 namespace {
 
-using namespace byte_order;
+using namespace platform::byte_order;
 using namespace testing;
 namespace hl = header_layout;
 

@@ -16,12 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "fiximp/table/byte_order.h"
 #include "fiximp/table/field_encoding.h"
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_header.h"
 #include "fiximp/table/table_reading.h"
 #include "fiximp/table/table_test_support.h"
+#include "platform/byte_order.h"
 #include "platform/testing/drive_sandbox.h"
 #include "platform/testing/dying_file_seam.h"
 
@@ -75,7 +75,8 @@ long countOnDisk(const std::string& path) {
   std::vector<uint8_t> bytes(header_layout::fixedPartSize);
   std::ifstream(path, std::ios::binary)
       .read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<long>(byte_order::loadLe32(bytes.data() + header_layout::recordCount));
+  const uint8_t* count = bytes.data() + header_layout::recordCount;
+  return static_cast<long>(platform::byte_order::loadLe32(count));
 }
 
 class TableCrashTest : public ::testing::Test {
@@ -119,7 +120,7 @@ bool lastBlockLinksOn(const std::vector<uint8_t>& file) {
   decodeFixedPart(file, header);
   if (header.recordCount == 0) return false;
   size_t at = header.headerSize + (header.lastBlock - 1u) * static_cast<size_t>(header.blockBytes());
-  return byte_order::loadLe16(file.data() + at) != 0;
+  return platform::byte_order::loadLe16(file.data() + at) != 0;
 }
 
 // Every write call of an append is the last one the process makes, in

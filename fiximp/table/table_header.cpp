@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "fiximp/table/byte_order.h"
 #include "fiximp/table/field_types.h"
 #include "platform/ascii.h"
+#include "platform/byte_order.h"
 
 namespace fiximp {
 namespace {
 
-using namespace byte_order;
+using namespace platform::byte_order;
 namespace hl = header_layout;
 
 void encodeFixedPart(TableHeader& h) {

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "fiximp/table/byte_order.h"
 #include "fiximp/table/field_types.h"
 #include "fiximp/table/table_test_support.h"
+#include "platform/byte_order.h"
 
 namespace fiximp {
 namespace {
 
-using namespace byte_order;
+using namespace platform::byte_order;
 namespace hl = header_layout;
 
 const std::vector<uint16_t> exampleWords = {0x1401, moneyTypeWord, dateTypeWord};

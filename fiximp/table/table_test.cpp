@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "fiximp/table/byte_order.h"
 #include "fiximp/table/field_encoding.h"
 #include "fiximp/table/table_handle.h"
 #include "fiximp/table/table_header.h"
 #include "fiximp/table/table_reading.h"
 #include "fiximp/table/table_test_support.h"
+#include "platform/byte_order.h"
 #include "platform/dos_file.h"
 #include "platform/testing/drive_sandbox.h"
 #include "platform/testing/faulty_file_seam.h"
@@ -22,7 +22,7 @@
 namespace fiximp {
 namespace {
 
-using namespace byte_order;
+using namespace platform::byte_order;
 using namespace testing;
 namespace hl = header_layout;
 using platform::testing::FaultyFileSeam;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "fiximp/table/byte_order.h"
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_test_support.h"
+#include "platform/byte_order.h"
 #include "platform/testing/drive_sandbox.h"
 #include "platform/testing/program_run.h"
 
@@ -114,7 +114,7 @@ TEST_F(TabreadTest, ABrokenChainIsRefusedWithItsReason) {
   fiximp::testing::appendExampleRecords(table, 32);
   ASSERT_EQ(closeTable(table), 0);
   std::vector<uint8_t> bytes = fiximp::testing::fileBytes(sandbox.path("sales.db"));
-  fiximp::byte_order::storeLe16(&bytes[209], 9);  // block 1's next block
+  platform::byte_order::storeLe16(&bytes[209], 9);  // block 1's next block
   fiximp::testing::writeBytes(sandbox.path("sales.db"), bytes);
   Outcome run = tabread({"--csv", "sales"});
   EXPECT_EQ(run.status, 1);
@@ -129,7 +129,7 @@ TEST_F(TabreadTest, AHeaderThatCountsMoreRecordsThanTheBlocksHoldIsNamedSo) {
   fiximp::testing::appendExampleRecords(table, 32);
   ASSERT_EQ(closeTable(table), 0);
   std::vector<uint8_t> bytes = fiximp::testing::fileBytes(sandbox.path("sales.db"));
-  fiximp::byte_order::storeLe32(&bytes[0x06], 50);  // record count
+  platform::byte_order::storeLe32(&bytes[0x06], 50);  // record count
   fiximp::testing::writeBytes(sandbox.path("sales.db"), bytes);
   Outcome run = tabread({"--csv", "sales"});
   EXPECT_EQ(run.status, 1);

@@ -1,5 +1,5 @@
-// Little- and big-endian integers in byte buffers, the one coding module of
-// the table library. The load/store functions are unchecked: their callers
+// Little- and big-endian integers in byte buffers, the one place where the
+// binary file formats code their numbers. The load/store functions are unchecked: their callers
 // have already made sure the bytes are there. The read functions are
 // checked: they are given the whole buffer and answer nothing when the value
 // would reach past its end.
@@ -10,7 +10,7 @@
 #include <optional>
 #include <span>
 
-namespace fiximp::byte_order {
+namespace platform::byte_order {
 
 inline uint16_t loadLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 inline uint32_t loadLe32(const uint8_t* p) {
@@ -54,4 +54,4 @@ inline std::optional<uint16_t> readLe16(std::span<const uint8_t> bytes, size_t o
   return loadLe16(bytes.data() + offset);
 }
 
-}  // namespace fiximp::byte_order
+}  // namespace platform::byte_order
