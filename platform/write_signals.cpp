@@ -31,4 +31,19 @@ void defaultWriteSignalsOnSpawn(posix_spawnattr_t& attributes) {
   posix_spawnattr_setflags(&attributes, static_cast<short>(flags | POSIX_SPAWN_SETSIGDEF));
 }
 
+WriteSignalHandling defaultWriteSignals() {
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  WriteSignalHandling saved{};
+  sigaction(SIGPIPE, &byDefault, &saved.pipe);
+  sigaction(SIGXFSZ, &byDefault, &saved.fileSize);
+  return saved;
+}
+
+void restoreWriteSignals(const WriteSignalHandling& saved) {
+  sigaction(SIGPIPE, &saved.pipe, nullptr);
+  sigaction(SIGXFSZ, &saved.fileSize, nullptr);
+}
+
 }  // namespace platform

@@ -4,6 +4,7 @@
 // ignored, the write fails instead (EPIPE, EFBIG) and gets its message.
 #pragma once
 
+#include <signal.h>
 #include <spawn.h>
 
 namespace platform {
@@ -14,5 +15,15 @@ void ignoreWriteSignals();
 // An ignored signal stays ignored in a program started from this one: the
 // attributes give both back their default handling in the started program.
 void defaultWriteSignalsOnSpawn(posix_spawnattr_t& attributes);
+
+// The same for a program that takes this one's place (exec): both signals
+// get their default handling here and now; the handling they had is
+// answered, to be given back when the program could not be started.
+struct WriteSignalHandling {
+  struct sigaction pipe;
+  struct sigaction fileSize;
+};
+WriteSignalHandling defaultWriteSignals();
+void restoreWriteSignals(const WriteSignalHandling& saved);
 
 }  // namespace platform

@@ -1,0 +1,91 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/write_signals.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+// The argument vector of exec: the program, its arguments, a null end. The
+// pointers point into call, which outlives the vector.
+std::vector<char*> argumentVector(const ProgramCall& call) {
+  std::vector<char*> argv;
+  argv.reserve(call.arguments.size() + 2);
+  argv.push_back(const_cast<char*>(call.program.c_str()));
+  for (const std::string& argument : call.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// Starts the program; 0 or the errno value.
+int spawnQuietly(const ProgramCall& call, pid_t& child) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!call.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, call.directory.c_str());
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  defaultWriteSignalsOnSpawn(attributes);
+  std::vector<char*> argv = argumentVector(call);
+  const int error = posix_spawn(&child, call.program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return error;
+}
+
+ProgramOutcome waitForEnd(pid_t child) {
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = ::waitpid(child, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  if (waited < 0) return {.end = ProgramEnd::NotWaited, .error = errno};
+  if (WIFEXITED(status)) return {.end = ProgramEnd::Exited, .exitStatus = WEXITSTATUS(status)};
+  return {.end = ProgramEnd::Signalled, .signal = WTERMSIG(status)};
+}
+
+int execProgram(const ProgramCall& call) {
+  std::vector<char*> argv = argumentVector(call);
+  ::execv(call.program.c_str(), argv.data());
+  return errno;
+}
+
+// Execs the program from its directory; when that fails, this program is
+// taken back to where it was.
+int execInDirectory(const ProgramCall& call) {
+  // O_PATH needs no permission on the directory, only that it still exists.
+  const int here = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (here < 0) return errno;
+  int error = ::chdir(call.directory.c_str()) == 0 ? execProgram(call) : errno;
+  if (::fchdir(here) != 0) error = errno;  // stranded elsewhere: that is the worse news
+  ::close(here);
+  return error;
+}
+
+}  // namespace
+
+ProgramOutcome runProgramAndWait(const ProgramCall& call) {
+  pid_t child = -1;
+  if (const int error = spawnQuietly(call, child); error != 0)
+    return {.end = ProgramEnd::NotStarted, .error = error};
+  return waitForEnd(child);
+}
+
+int startInPlace(const ProgramCall& call) {
+  std::fflush(nullptr);
+  const WriteSignalHandling saved = defaultWriteSignals();
+  const int error = call.directory.empty() ? execProgram(call) : execInDirectory(call);
+  restoreWriteSignals(saved);
+  return error;
+}
+
+}  // namespace platform
