@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fiximp/screen/testing/memory_screen.h"
+#include "fiximp/shell/testing/menu_script.h"
 #include "fiximp/spec/import_spec.h"
 #include "fiximp/spec/spec_file_format.h"
 #include "fiximp/spec/testing/printer_sandbox.h"
@@ -20,17 +21,15 @@
 namespace fiximp {
 namespace {
 
-const std::string kRule = [] {
-  std::string rule;
-  for (int i = 0; i < 80; ++i) rule += "═";
-  return rule;
-}();
+using testing::cursorAt;
+using testing::kRule;
+using testing::letter;
+using testing::message;
+using testing::Script;
+
 const std::string kHints = "Use ◄- and -► to highlight selection                  Press ◄┘ to make selection";
 const std::string kStatus = "Fixed Length Import - Specification Editor                             F1 = Help";
 const std::string kLabels = "Create  Modify  Print  Import  Length  Exit";
-
-// A message as the bottom row shows it: ending in column 79.
-std::string message(const std::string& text) { return std::string(80 - text.size(), ' ') + text; }
 
 // The menu screen with row 1 (the description) and the banner rows given.
 std::vector<std::string> menuScreen(const std::string& description, const std::string& bottom = kStatus) {
@@ -50,29 +49,6 @@ std::vector<std::string> promptScreen(const std::string& row0, const std::string
   return rows;
 }
 
-void cursorAt(int row, int column) {
-  int r = -1, c = -1;
-  getCursor(r, c);
-  EXPECT_EQ(r, row);
-  EXPECT_EQ(c, column);
-}
-
-// Keys for a script: single keys, and texts typed one key per character.
-struct Script {
-  std::vector<Key> keys;
-  Script(std::initializer_list<Key> start = {}) : keys(start) {}
-  Script& operator<<(Key key) {
-    keys.push_back(key);
-    return *this;
-  }
-  Script& operator<<(std::string_view text) {
-    for (char c : text) keys.push_back({true, static_cast<unsigned char>(c)});
-    return *this;
-  }
-};
-
-Key letter(char c) { return {true, c}; }
-
 // Every test runs in a scratch directory (drive C:) with a printer file and
 // a fixed clock; the run-wide specification starts empty.
 class PrimaryMenu : public ::testing::Test {
@@ -90,17 +66,7 @@ class PrimaryMenu : public ::testing::Test {
 
   // Runs the menu on a fresh screen with the scripted keys; true if it
   // ended by Exit, false if it stopped waiting for one more key.
-  bool run(const Script& script) {
-    screen_.reset();
-    screen_ = std::make_unique<MemoryScreen>();
-    for (Key key : script.keys) screen_->pushKey(key);
-    try {
-      runPrimaryMenu();
-      return true;
-    } catch (const ScriptedKeysExhausted&) {
-      return false;
-    }
-  }
+  bool run(const Script& script) { return testing::runMenuScript(screen_, script); }
   MemoryScreen& screen() { return *screen_; }
 
   testing::PrinterSandbox printer_{platform::LocalTime{1990, 3, 5, 12, 59, 31, 0}};

@@ -16,6 +16,7 @@
 #include "fiximp/screen/input_field.h"
 #include "fiximp/screen/testing/memory_screen.h"
 #include "fiximp/shell/primary_menu.h"
+#include "fiximp/shell/testing/menu_script.h"
 #include "fiximp/spec/import_spec.h"
 #include "fiximp/spec/spec_file.h"
 #include "fiximp/spec/spec_file_format.h"
@@ -27,16 +28,14 @@ namespace fiximp {
 namespace {
 
 using platform::testing::FaultyFileSeam;
+using testing::cursorAt;
+using testing::kRule;
+using testing::letter;
+using testing::message;
+using testing::Script;
 
-const std::string kRule = [] {
-  std::string rule;
-  for (int i = 0; i < 80; ++i) rule += "═";
-  return rule;
-}();
 const std::string kStatus = "      F1 = Help   F2 = Save   F3 = UpImage   F4 = DownImage   F10 = Menu";
 const std::string kMark = "◄";
-
-std::string message(const std::string& text) { return std::string(80 - text.size(), ' ') + text; }
 
 // A label, then the field's text padded to its width, then the mark or
 // nothing, then what follows on the row.
@@ -77,21 +76,6 @@ std::vector<std::string> editorScreen(const Pane& table, const Pane& field, int 
   return rows;
 }
 
-struct Script {
-  std::vector<Key> keys;
-  Script(std::initializer_list<Key> start = {}) : keys(start) {}
-  Script& operator<<(Key key) {
-    keys.push_back(key);
-    return *this;
-  }
-  Script& operator<<(std::string_view text) {
-    for (char c : text) keys.push_back({true, static_cast<unsigned char>(c)});
-    return *this;
-  }
-};
-
-Key letter(char c) { return {true, c}; }
-
 const Pane kSalesTable{"SALES", "Create", "SALES.TXT", "40"};
 const Pane kNoField{};
 
@@ -104,13 +88,6 @@ Script createWithTable() {
 // One field spec typed into the Field Spec pane from its first field.
 Script& typeField(Script& script, const Pane& field) {
   return script << field.a << keys::enter << field.b << keys::enter << field.c << keys::enter << field.d;
-}
-
-void cursorAt(int row, int column) {
-  int r = -1, c = -1;
-  getCursor(r, c);
-  EXPECT_EQ(r, row);
-  EXPECT_EQ(c, column);
 }
 
 class SpecEditor : public ::testing::Test {
@@ -134,15 +111,7 @@ class SpecEditor : public ::testing::Test {
   // Each run starts as the program does: nothing kept from an earlier one.
   bool run(const Script& script) {
     importSpec = ImportSpec{};
-    screen_.reset();
-    screen_ = std::make_unique<MemoryScreen>();
-    for (Key key : script.keys) screen_->pushKey(key);
-    try {
-      runPrimaryMenu();
-      return true;
-    } catch (const ScriptedKeysExhausted&) {
-      return false;
-    }
+    return testing::runMenuScript(screen_, script);
   }
   std::vector<std::string> rows() const { return screen_->screenText(); }
 
