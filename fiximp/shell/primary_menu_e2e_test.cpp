@@ -3,95 +3,36 @@
 // program has ended.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "fiximp/spec/spec_file_format.h"
-#include "platform/testing/scratch_directory.h"
-#include "platform/testing/tmux_session.h"
+#include "fiximp/shell/testing/fiximp_in_terminal.h"
+#include "fiximp/spec/testing/spec_examples.h"
 
 namespace fiximp {
 namespace {
 
-using platform::testing::StyledCell;
-using platform::testing::TmuxSession;
+using testing::encodedSpec;
+using testing::expectListing;
+using testing::fieldSpec;
+using testing::tableSource;
 
 ImportSpec salesSpec() {
-  ImportSpec spec;
-  spec.tableName.assign("SALES");
-  spec.action.assign("Overwrite");
-  spec.sourceFileName.assign("SALES.TXT");
-  spec.recordLength.assign("15");
-  FieldSpec& name = spec.fieldSpecs.emplace_back();
-  name.fieldName.assign("Name");
-  name.fieldType.assign("A10");
-  name.startPosition.assign("1");
-  name.fieldLength.assign("10");
-  FieldSpec& amount = spec.fieldSpecs.emplace_back();
-  amount.fieldName.assign("Amount");
-  amount.fieldType.assign("N");
-  amount.startPosition.assign("11");
-  amount.fieldLength.assign("5");
+  ImportSpec spec = tableSource("SALES", "Overwrite", "SALES.TXT", "15");
+  spec.fieldSpecs = {fieldSpec("Name", "A10", "1", "10"), fieldSpec("Amount", "N", "11", "5")};
   return spec;
 }
 
 const char* kSource = "Good      1.5\r\nBad       1.2.3\r\n";
 const char* kReport = "Exception - Record:     2 - Field: Amount\r\nValue: 1.2.3\r\n";
 
-class MenuEndToEnd : public ::testing::Test {
+class MenuEndToEnd : public testing::FiximpInTerminal {
  protected:
   void SetUp() override {
-    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-    const std::vector<uint8_t> spec = encodeSpecFile(salesSpec());
-    dir_.write("SALES.SPC", std::string(spec.begin(), spec.end()));
+    dir_.write("SALES.SPC", encodedSpec(salesSpec()));
     dir_.write("SALES.TXT", kSource);
-    // fiximp, then what the shell sees afterwards: its exit status and the
-    // terminal's modes; the shell then stays so that the pane can be read.
-    session_ = std::make_unique<TmuxSession>(
-        "bash -c 'cd \"" + dir_.path().string() + "\" && DOS_PRN=PRN.OUT \"" FIXIMP_BINARY
-        "\"; echo \"exit=$?\"; stty -a; echo shell done; sleep 60'");
-    ASSERT_TRUE(session_->started());
-    ASSERT_TRUE(session_->waitFor("Release 3.0")) << session_->screenText();
+    startFiximp();
   }
-
-  std::string row(int index) const { return session_->screen().at(static_cast<size_t>(index)); }
-
-  // The text of the reverse-video cells of a row.
-  std::string reverseText(int index) const {
-    std::string text;
-    for (const StyledCell& cell : session_->styledRow(index))
-      if (cell.reverse) text += cell.text;
-    return text;
-  }
-
-  bool type(std::initializer_list<std::string_view> keys, std::string_view shown) {
-    session_->sendKeys(keys);
-    return session_->waitFor(shown);
-  }
-
-  // Exit from the menu, then the shell finds its terminal as it was.
-  void exitAndExpectTerminalGivenBack() {
-    session_->sendKeys({"e"});
-    ASSERT_TRUE(session_->waitFor("End Spec Editor")) << session_->screenText();
-    ASSERT_TRUE(session_->waitFor("exit=0")) << session_->screenText();
-    ASSERT_TRUE(session_->waitFor("shell done")) << session_->screenText();
-    std::istringstream words(session_->screenText());
-    bool canonical = false, echo = false;
-    for (std::string word; words >> word;) {
-      canonical = canonical || word == "icanon";
-      echo = echo || word == "echo";
-    }
-    EXPECT_TRUE(canonical && echo) << session_->screenText();
-    EXPECT_EQ(session_->paneFormat("#{alternate_on}"), "0");
-    EXPECT_EQ(session_->paneFormat("#{cursor_flag}"), "1");
-  }
-
-  std::string cursor() const { return session_->paneFormat("#{cursor_y},#{cursor_x}"); }
-
-  platform::testing::ScratchDirectory dir_;
-  std::unique_ptr<TmuxSession> session_;
 };
 
 TEST_F(MenuEndToEnd, BannerThenTheFirstKeyStartsItsSelection) {
@@ -149,8 +90,6 @@ TEST_F(MenuEndToEnd, PrintGoesToThePrinterFileAndComesBack) {
   ASSERT_TRUE(type({"p", "SALES.SPC", "Enter"}, "Printout written to PRN.OUT")) << session_->screenText();
   EXPECT_EQ(row(0), "Create  Modify  Print  Import  Length  Exit");
   const std::string printed = dir_.read("PRN.OUT");
-  const std::string header = "Spec File: SALES.SPC     <";
-  ASSERT_EQ(printed.substr(0, header.size()), header) << printed;
   // The header's date and time are the clock's; everything after them is fixed.
   const std::string rest =
       "\r\n\r\n\r\n"
@@ -160,9 +99,7 @@ TEST_F(MenuEndToEnd, PrintGoesToThePrinterFileAndComesBack) {
       "Name                              A10                1           10\r\n"
       "Amount                            N                 11            5\r\n"
       "\f";
-  const size_t end = printed.find("PAGE   1");
-  ASSERT_NE(end, std::string::npos) << printed;
-  EXPECT_EQ(printed.substr(end + 8), rest);
+  expectListing(printed, "SALES.SPC", rest);
   exitAndExpectTerminalGivenBack();
 }
 

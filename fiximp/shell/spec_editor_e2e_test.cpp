@@ -3,64 +3,35 @@
 // terminal checked after the program has ended.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <sstream>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "fiximp/spec/spec_file_format.h"
-#include "platform/testing/scratch_directory.h"
-#include "platform/testing/tmux_session.h"
+#include "fiximp/shell/testing/fiximp_in_terminal.h"
+#include "fiximp/spec/testing/spec_examples.h"
 
 namespace fiximp {
 namespace {
 
-using platform::testing::TmuxSession;
-
-FieldSpec fieldSpec(const char* name, const char* type, const char* start, const char* length) {
-  FieldSpec field;
-  field.fieldName.assign(name);
-  field.fieldType.assign(type);
-  field.startPosition.assign(start);
-  field.fieldLength.assign(length);
-  return field;
-}
+using testing::encodedSpec;
+using testing::expectListing;
+using testing::fieldSpec;
+using testing::tableSource;
 
 ImportSpec salesSpec() {
-  ImportSpec spec;
-  spec.tableName.assign("SALES");
-  spec.action.assign("Create");
-  spec.sourceFileName.assign("SALES.TXT");
-  spec.recordLength.assign("23");
+  ImportSpec spec = tableSource("SALES", "Create", "SALES.TXT", "23");
   spec.fieldSpecs = {fieldSpec("Name", "A10", "1", "10"), fieldSpec("Amount", "N", "11", "5"),
                      fieldSpec("Date", "D", "16", "8")};
   return spec;
 }
 
-std::string encoded(const ImportSpec& spec) {
-  const std::vector<uint8_t> bytes = encodeSpecFile(spec);
-  return std::string(bytes.begin(), bytes.end());
-}
-
-class EditorEndToEnd : public ::testing::Test {
+class EditorEndToEnd : public testing::FiximpInTerminal {
  protected:
   void SetUp() override {
-    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-    dir_.write("SALES.SPC", encoded(salesSpec()));
-    session_ = std::make_unique<TmuxSession>(
-        "bash -c 'cd \"" + dir_.path().string() + "\" && DOS_PRN=PRN.OUT \"" FIXIMP_BINARY
-        "\"; echo \"exit=$?\"; stty -a; echo shell done; sleep 60'");
-    ASSERT_TRUE(session_->started());
-    ASSERT_TRUE(session_->waitFor("Release 3.0")) << session_->screenText();
+    dir_.write("SALES.SPC", encodedSpec(salesSpec()));
+    startFiximp();
   }
-
-  bool type(std::initializer_list<std::string_view> keys, std::string_view shown) {
-    session_->sendKeys(keys);
-    return session_->waitFor(shown);
-  }
-  std::string cursor() const { return session_->paneFormat("#{cursor_y},#{cursor_x}"); }
-  std::string row(int index) const { return session_->screen().at(static_cast<size_t>(index)); }
 
   // F1, then a key per help screen until the editor is back.
   void helpAndBack() {
@@ -72,23 +43,6 @@ class EditorEndToEnd : public ::testing::Test {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
-
-  void exitAndExpectTerminalGivenBack() {
-    ASSERT_TRUE(type({"e"}, "End Spec Editor")) << session_->screenText();
-    ASSERT_TRUE(session_->waitFor("shell done")) << session_->screenText();
-    EXPECT_NE(session_->screenText().find("exit=0"), std::string::npos);
-    std::istringstream words(session_->screenText());
-    bool canonical = false, echo = false;
-    for (std::string word; words >> word;) {
-      canonical = canonical || word == "icanon";
-      echo = echo || word == "echo";
-    }
-    EXPECT_TRUE(canonical && echo) << session_->screenText();
-    EXPECT_EQ(session_->paneFormat("#{alternate_on}"), "0");
-  }
-
-  platform::testing::ScratchDirectory dir_;
-  std::unique_ptr<TmuxSession> session_;
 };
 
 TEST_F(EditorEndToEnd, CreateFillSaveAndReadTheFileBack) {
@@ -104,7 +58,7 @@ TEST_F(EditorEndToEnd, CreateFillSaveAndReadTheFileBack) {
   session_->sendKeys({"Date", "Enter", "D", "Enter", "16", "Enter", "8", "F2"});
   ASSERT_TRUE(session_->waitFor("Create  Modify  Print")) << session_->screenText();
   exitAndExpectTerminalGivenBack();
-  EXPECT_EQ(dir_.read("NEW.SPC"), encoded(salesSpec()));
+  EXPECT_EQ(dir_.read("NEW.SPC"), encodedSpec(salesSpec()));
 }
 
 TEST_F(EditorEndToEnd, ModifyPagesInsertsDeletesAndHelpRestoresTheScreen) {
@@ -130,7 +84,7 @@ TEST_F(EditorEndToEnd, ModifyPagesInsertsDeletesAndHelpRestoresTheScreen) {
   EXPECT_EQ(session_->screenText(), menuScreen);
   ASSERT_TRUE(type({"c"}, "Create  Modify  Print")) << session_->screenText();
   exitAndExpectTerminalGivenBack();
-  EXPECT_EQ(dir_.read("SALES.SPC"), encoded(salesSpec())) << "Cancel leaves the file as it was";
+  EXPECT_EQ(dir_.read("SALES.SPC"), encodedSpec(salesSpec())) << "Cancel leaves the file as it was";
 }
 
 
@@ -143,9 +97,6 @@ TEST_F(EditorEndToEnd, PrintFromTheMenuListsTheValuesOnTheScreenEvenInvalidOnes)
   EXPECT_EQ(row(3).substr(20, 7), "BAD.TXT") << session_->screenText();
   EXPECT_EQ(cursor(), "9,21");
   const std::string printed = dir_.read("PRN.OUT");
-  const std::string header = "Spec File: SALES.SPC     <";
-  ASSERT_EQ(printed.substr(0, header.size()), header) << printed;
-  // The header's date and time are the clock's; everything after them is fixed.
   const std::string rest =
       "\r\n\r\n\r\n"
       " Table Name: BAD.TXT                        Action: Create\r\n"
@@ -155,12 +106,10 @@ TEST_F(EditorEndToEnd, PrintFromTheMenuListsTheValuesOnTheScreenEvenInvalidOnes)
       "Amount                            N                 11            5\r\n"
       "Date                              D                 16            8\r\n"
       "\f";
-  const size_t end = printed.find("PAGE   1");
-  ASSERT_NE(end, std::string::npos) << printed;
-  EXPECT_EQ(printed.substr(end + 8), rest);
+  expectListing(printed, "SALES.SPC", rest);
   ASSERT_TRUE(type({"F10", "c"}, "Create  Modify  Print")) << session_->screenText();
   exitAndExpectTerminalGivenBack();
-  EXPECT_EQ(dir_.read("SALES.SPC"), encoded(salesSpec()));
+  EXPECT_EQ(dir_.read("SALES.SPC"), encodedSpec(salesSpec()));
 }
 
 
@@ -180,7 +129,7 @@ TEST_F(EditorEndToEnd, ImportFromTheMenuImportsWithoutWritingTheSpecFile) {
   ASSERT_TRUE(type({"F10", "c"}, "Create  Modify  Print")) << session_->screenText();
   exitAndExpectTerminalGivenBack();
   EXPECT_TRUE(dir_.exists("IMPORTED.db"));
-  EXPECT_EQ(dir_.read("SALES.SPC"), encoded(salesSpec()));
+  EXPECT_EQ(dir_.read("SALES.SPC"), encodedSpec(salesSpec()));
 }
 
 
