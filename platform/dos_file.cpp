@@ -142,6 +142,11 @@ bool isFileAt(int fd, std::string_view dosPath) {
          open.st_dev == entry.st_dev && open.st_ino == entry.st_ino;
 }
 
+bool isRegularFile(int fd) {
+  struct stat info;
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 // Not retried on EINTR: Linux has released the descriptor either way.
 int closeFile(int fd) { return fileSeam().close(fd); }
 

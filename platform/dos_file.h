@@ -45,6 +45,9 @@ bool lockFile(int fd, FileLock kind);
 // Whether dosPath still leads to the file open as fd (no other file was put
 // in its place since it was opened).
 bool isFileAt(int fd, std::string_view dosPath);
+// Whether fd is a regular file, whose reads never wait for a writer (a pipe,
+// a FIFO or a terminal may).
+bool isRegularFile(int fd);
 int closeFile(int fd);
 
 // Existence only, no access mode: true for a file or directory.

@@ -21,7 +21,7 @@ bool openSource(std::string_view fileName) {
     platform::closeFile(file);
     fatalStop("Out of Memory");
   }
-  sourceReader = SourceReader{file, buffer, 0, kEndOfSource};
+  sourceReader = SourceReader{file, buffer, 0, kEndOfSource, !platform::isRegularFile(file)};
   return true;
 }
 
@@ -38,8 +38,10 @@ int endOfSource(SourceReader& r) {
 int refillSource() {
   SourceReader& r = sourceReader;
   // After a break the file is not read again, and a read that waits for a
-  // silent writer gives up: a record that never ends still ends.
-  if (importInterrupted || !platform::awaitInputOrBreak(r.file)) return endOfSource(r);
+  // silent writer gives up: a record that never ends still ends. A regular
+  // file never makes a read wait, so it needs no wait of its own.
+  if (importInterrupted) return endOfSource(r);
+  if (r.readsMayWait && !platform::awaitInputOrBreak(r.file)) return endOfSource(r);
   const long count = platform::readFile(r.file, r.buffer, kSourceBufferSize);
   if (count < 0) {
     // Keep what the import has stored so far before the program ends.

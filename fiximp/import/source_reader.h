@@ -17,6 +17,7 @@ struct SourceReader {
   unsigned char* buffer = nullptr;   // kSourceBufferSize bytes while open
   int position = 0;                  // next byte in the buffer
   int fill = kEndOfSource;           // valid bytes in the buffer, -1 at end
+  bool readsMayWait = false;         // not a regular file: a read may wait for a writer
 };
 
 // The one reader of the program: at most one source file is open at a time.
