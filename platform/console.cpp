@@ -148,7 +148,7 @@ void setModes() {
 
 // xterm-like terminals grow to 80 x 25 when asked.
 void askForFullSize(std::FILE* out) {
-  if (LINES >= kConsoleRows && COLS >= kConsoleColumns) return;
+  if (LINES >= kScreenRows && COLS >= kScreenColumns) return;
   std::fputs("\033[8;25;80t", out);
   std::fflush(out);
 }

@@ -11,25 +11,9 @@
 #include <string>
 
 #include "platform/key_decoder.h"
+#include "platform/screen_cells.h"
 
 namespace platform {
-
-inline constexpr int kConsoleRows = 25;
-inline constexpr int kConsoleColumns = 80;
-
-struct ConsoleCell {
-  unsigned char character = ' ';
-  unsigned char attribute = 0x07;
-};
-using ConsoleCells = std::array<ConsoleCell, kConsoleRows * kConsoleColumns>;
-
-struct ConsoleCursor {
-  int row = 0;
-  int column = 0;
-  bool shown = true;
-};
-
-inline constexpr std::uint32_t kAllConsoleRows = (std::uint32_t{1} << kConsoleRows) - 1;
 
 // Starts full-screen mode on the terminal: standard input and output when
 // both are terminals, else /dev/tty. Returns false with a message for the
@@ -44,7 +28,7 @@ bool consoleHasColour();
 // Shows the rows of `cells` marked in `changedRows` (bit r for row r) and the
 // cursor. A terminal smaller than 80 x 25 shows one line saying so instead,
 // until it is large enough; then, and after any resize, everything is drawn.
-void showConsole(const ConsoleCells& cells, std::uint32_t changedRows, ConsoleCursor cursor);
+void showConsole(const Cells& cells, std::uint32_t changedRows, Cursor cursor);
 
 // Waits for a key. Keys the PC keyboard has not got beep and are skipped.
 // nullopt only when the terminal has gone away.

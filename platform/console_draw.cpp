@@ -58,7 +58,7 @@ attr_t styleAttributes(const TerminalStyle& style) {
 }
 
 // The one place where PC cells become terminal output.
-void drawCell(int row, int column, ConsoleCell cell) {
+void drawCell(int row, int column, Cell cell) {
   TerminalStyle style = terminalStyle(cell.attribute, state().depth);
   short pair = state().depth == ColourDepth::monochrome ? 0 : colourPair(style.foreground, style.background);
   wchar_t text[2] = {glyph(cell.character), L'\0'};
@@ -68,8 +68,8 @@ void drawCell(int row, int column, ConsoleCell cell) {
 }
 
 void drawRow(int row) {
-  for (int column = 0; column < kConsoleColumns; ++column)
-    drawCell(row, column, state().cells[row * kConsoleColumns + column]);
+  for (int column = 0; column < kScreenColumns; ++column)
+    drawCell(row, column, state().cells[row * kScreenColumns + column]);
 }
 
 void setCursorVisibility(int visibility) {
@@ -78,7 +78,7 @@ void setCursorVisibility(int visibility) {
 }
 
 void placeCursor() {
-  const ConsoleCursor& cursor = state().cursor;
+  const Cursor& cursor = state().cursor;
   wmove(stdscr, cursor.row, cursor.column);
   setCursorVisibility(cursor.shown ? 1 : 0);
 }
@@ -103,10 +103,10 @@ void drawRows(std::uint32_t rows) {
   }
   if (s.redrawAll) {
     werase(stdscr);
-    rows = kAllConsoleRows;
+    rows = kAllRows;
     s.redrawAll = false;
   }
-  for (int row = 0; row < kConsoleRows; ++row)
+  for (int row = 0; row < kScreenRows; ++row)
     if (rows & (std::uint32_t{1} << row)) drawRow(row);
   placeCursor();
   wnoutrefresh(stdscr);
@@ -115,11 +115,11 @@ void drawRows(std::uint32_t rows) {
 
 }  // namespace
 
-void redraw() { drawRows(kAllConsoleRows); }
+void redraw() { drawRows(kAllRows); }
 
 void noteSize() {
   auto& s = state();
-  s.tooSmall = getmaxy(stdscr) < kConsoleRows || getmaxx(stdscr) < kConsoleColumns;
+  s.tooSmall = getmaxy(stdscr) < kScreenRows || getmaxx(stdscr) < kScreenColumns;
   s.redrawAll = true;
   redraw();
 }
@@ -128,13 +128,13 @@ void forgetColourPairs() { forgetPairs(); }
 
 }  // namespace console_detail
 
-void showConsole(const ConsoleCells& cells, std::uint32_t changedRows, ConsoleCursor cursor) {
+void showConsole(const Cells& cells, std::uint32_t changedRows, Cursor cursor) {
   auto& s = console_detail::state();
   if (!s.open) return;
-  for (int row = 0; row < kConsoleRows; ++row) {
+  for (int row = 0; row < kScreenRows; ++row) {
     if (!(changedRows & (std::uint32_t{1} << row))) continue;
-    auto first = cells.begin() + row * kConsoleColumns;
-    std::copy(first, first + kConsoleColumns, s.cells.begin() + row * kConsoleColumns);
+    auto first = cells.begin() + row * kScreenColumns;
+    std::copy(first, first + kScreenColumns, s.cells.begin() + row * kScreenColumns);
   }
   s.cursor = cursor;
   console_detail::drawRows(changedRows);

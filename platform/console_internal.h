@@ -26,8 +26,8 @@ struct ConsoleState {
   std::optional<PcKey> pendingKey;
   bool tooSmall = false;
   bool redrawAll = true;
-  ConsoleCells cells{};
-  ConsoleCursor cursor{};
+  Cells cells{};
+  Cursor cursor{};
   int shownCursorVisibility = -1;
 };
 

@@ -8,15 +8,9 @@
 #include <cstddef>
 #include <string_view>
 
-namespace platform {
+#include "platform/pc_key.h"
 
-// A key as the PC keyboard gives it: ascii with its character code, or an
-// extended key (character code 0) with its scan code.
-struct PcKey {
-  bool ascii = true;
-  int code = 0;
-  bool operator==(const PcKey&) const = default;
-};
+namespace platform {
 
 // What a terminal sends for Backspace: DEL (127) on most, ^H (8) on some
 // (terminfo kbs, or the tty's erase character). The other of the two is the

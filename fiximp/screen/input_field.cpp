@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "fiximp/screen/cell_screen.h"
+#include "fiximp/screen/screen_backend.h"
 #include "fiximp/screen/message_line.h"
 
 namespace fiximp {

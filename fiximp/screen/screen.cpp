@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "fiximp/screen/screen_state.h"
-#include "fiximp/screen/stream_backend.h"
-#include "fiximp/screen/terminal_backend.h"
+#include "platform/stream_backend.h"
+#include "platform/terminal_backend.h"
 #include "platform/exit_hooks.h"
 
 namespace fiximp {
@@ -19,7 +19,7 @@ ScreenState& state() {
 
 ScreenBackend& backend() {
   ScreenBackend* chosen = state().backend;
-  return chosen != nullptr ? *chosen : standardStreamBackend();
+  return chosen != nullptr ? *chosen : platform::standardStreamBackend();
 }
 
 void presentNow() {
@@ -75,7 +75,7 @@ void showScreenNow() { screen_detail::presentNow(); }
 
 bool openScreen(bool& colour, std::string& whyNot) {
   ScreenState& s = state();
-  ScreenBackend& full = s.backend != nullptr ? *s.backend : terminalBackend();
+  ScreenBackend& full = s.backend != nullptr ? *s.backend : platform::terminalBackend();
   if (!full.begin(colour, whyNot)) return false;
   s.backend = &full;
   s.colour = colour;
@@ -97,7 +97,7 @@ void endScreen() {
   ScreenState& s = state();
   if (s.backend == nullptr) return;
   s.backend->end();
-  if (s.backend == &terminalBackend()) s.backend = nullptr;
+  if (s.backend == &platform::terminalBackend()) s.backend = nullptr;
 }
 
 void setCursor(int row, int column) {

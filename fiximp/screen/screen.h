@@ -10,31 +10,20 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pc_key.h"
+#include "platform/screen_cells.h"
+
 namespace fiximp {
 
-inline constexpr int kScreenRows = 25;
-inline constexpr int kScreenColumns = 80;
+using platform::kScreenColumns;
+using platform::kScreenRows;
 inline constexpr int kBottomRow = kScreenRows - 1;
 
 inline constexpr int kNormalForeground = 7, kNormalBackground = 0;   // attribute 0x07
 inline constexpr int kReverseForeground = 0, kReverseBackground = 7; // attribute 0x70
 
-// A key as the PC keyboard gives it: ascii with its character code, or an
-// extended key (character code 0) with its scan code.
-struct Key {
-  bool ascii = true;
-  int code = 0;
-  bool operator==(const Key&) const = default;
-};
-
-// Key codes the program uses.
-namespace keys {
-inline constexpr Key backspace{true, 8}, enter{true, 13}, escape{true, 27}, ctrlBackspace{true, 127};
-inline constexpr Key f1{false, 59}, f2{false, 60}, f3{false, 61}, f4{false, 62}, f10{false, 68};
-inline constexpr Key home{false, 71}, up{false, 72}, pageUp{false, 73}, left{false, 75};
-inline constexpr Key right{false, 77}, end{false, 79}, down{false, 80}, pageDown{false, 81};
-inline constexpr Key insert{false, 82}, del{false, 83};
-}  // namespace keys
+using Key = platform::PcKey;
+namespace keys = platform::keys;
 
 struct CellAttr {
   unsigned char character;

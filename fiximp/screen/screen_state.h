@@ -1,7 +1,6 @@
 // The screen layer's own state, shared by its source files only.
 #pragma once
 
-#include "fiximp/screen/cell_screen.h"
 #include "fiximp/screen/screen_backend.h"
 
 namespace fiximp::screen_detail {
@@ -14,7 +13,7 @@ struct SavedScreen {
 };
 
 struct ScreenState {
-  CellScreen cells;
+  CellBuffer cells;
   int row = 0;
   int column = 0;
   bool shown = true;

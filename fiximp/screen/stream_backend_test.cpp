@@ -1,7 +1,5 @@
 // The screen on the standard streams (batch mode): only the console stream
 // reaches the output, and input that ends never makes anything wait.
-#include "fiximp/screen/stream_backend.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +7,8 @@
 #include <string>
 
 #include "fiximp/screen/screen.h"
+#include "fiximp/screen/screen_backend.h"
+#include "platform/stream_backend.h"
 
 namespace fiximp {
 namespace {
@@ -22,7 +22,7 @@ class StreamScreen {
     EXPECT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
     close(fds[1]);
     input_ = fds[0];
-    backend_ = std::make_unique<StreamBackend>(input_, output_);
+    backend_ = std::make_unique<platform::StreamBackend>(input_, output_);
     useScreenBackend(backend_.get());
   }
   ~StreamScreen() {
@@ -42,7 +42,7 @@ class StreamScreen {
  private:
   int input_ = -1;
   std::FILE* output_;
-  std::unique_ptr<StreamBackend> backend_;
+  std::unique_ptr<platform::StreamBackend> backend_;
 };
 
 TEST(StreamScreen, OnlyTheConsoleStreamIsWritten) {

@@ -1,5 +1,5 @@
-// The screen in memory, for tests: keys come from a script, every cell can
-// be read back, the console stream is kept as a transcript.
+// fiximp's screen in memory, for tests: keys come from a script, every cell
+// can be read back, the console stream is kept as a transcript.
 //
 //   MemoryScreen screen;               // in use until it is destroyed
 //   screen.typeText("abc");
@@ -8,80 +8,24 @@
 //   EXPECT_EQ(screen.rowText(0), "Spec File Name: abc");
 #pragma once
 
-#include <deque>
-#include <initializer_list>
-#include <optional>
-#include <stdexcept>
-#include <string>
-#include <vector>
-
 #include "fiximp/screen/screen_backend.h"
+#include "platform/testing/memory_backend.h"
 
 namespace fiximp {
 
-// Thrown when the code under test wants a key and the script has none left:
-// the test fails with this message instead of waiting for ever.
-class ScriptedKeysExhausted : public std::logic_error {
- public:
-  ScriptedKeysExhausted() : std::logic_error("the test's scripted keys ran out: the screen wanted one more") {}
-};
+using platform::testing::ScriptedKeysExhausted;
 
-class MemoryScreen final : public ScreenBackend {
+class MemoryScreen final : public platform::testing::MemoryBackend {
  public:
   // Takes over the screen with fresh blank cells; `colour` is what
-  // initScreen will report.
-  explicit MemoryScreen(bool colour = true);
+  // initScreen will report. Cells read back are the screen's own, also
+  // inside a ScreenBatch.
+  explicit MemoryScreen(bool colour = true) : MemoryBackend(colour, &screenCells()) {
+    useScreenBackend(this);
+    startShownFrom(screenCells());
+  }
   // Gives the screen back to the standard streams.
-  ~MemoryScreen() override;
-  MemoryScreen(const MemoryScreen&) = delete;
-  MemoryScreen& operator=(const MemoryScreen&) = delete;
-
-  void pushKey(Key key);
-  void pushKeys(std::initializer_list<Key> keys);
-  void typeText(std::string_view text);  // one ascii key per character
-  void pushEndOfInput();                 // the input ends here (as stdin at end of file)
-  std::size_t keysLeft() const { return keys_.size(); }
-
-  // A row's characters as UTF-8 (code page 437 glyphs), trailing blanks cut.
-  std::string rowText(int row) const;
-  // All 25 rows, trailing blanks cut.
-  std::vector<std::string> screenText() const;
-  unsigned char character(int row, int column) const;
-  unsigned char attribute(int row, int column) const;
-  // A row's attributes, one letter per cell: '.' normal (0x07), 'R' reverse
-  // (0x70), '?' any other; trailing normal cells cut.
-  std::string attributeRow(int row) const;
-
-  // Every byte of the console stream so far (bells included).
-  const std::string& transcript() const { return transcript_; }
-  int bellCount() const { return bells_; }
-  bool fullScreen() const { return fullScreen_; }
-
-  // What reached the display since the last resetTraffic(): the number of
-  // updates, and the cells that differed from the update before (what a
-  // terminal that is sent only changed cells receives).
-  int updatesShown() const { return updates_; }
-  int cellsChanged() const { return cellsChanged_; }
-  void resetTraffic() { updates_ = cellsChanged_ = 0; }
-
-  bool begin(bool& colour, std::string& whyNot) override;
-  void end() override { fullScreen_ = false; }
-  void show(const Cells& cells, std::uint32_t changedRows, CursorState cursor) override;
-  void consoleOutput(std::string_view bytes) override;
-  KeyEvent nextKey() override;
-  bool keyWaiting() override;
-  void awaitKey() override;
-
- private:
-  std::deque<std::optional<Key>> keys_;  // nullopt: end of input
-  std::string transcript_;
-  int bells_ = 0;
-  bool colour_;
-  bool fullScreen_ = false;
-  int idlePolls_ = 0;
-  Cells shown_{};  // as the last update left the display
-  int updates_ = 0;
-  int cellsChanged_ = 0;
+  ~MemoryScreen() override { useScreenBackend(nullptr); }
 };
 
 }  // namespace fiximp

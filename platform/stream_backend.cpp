@@ -1,14 +1,14 @@
-#include "fiximp/screen/stream_backend.h"
+#include "platform/stream_backend.h"
 
 #include <cerrno>
 #include <utility>
 
 #include "platform/console_stream.h"
 
-namespace fiximp {
+namespace platform {
 
 StreamBackend::StreamBackend(int inputFd, std::FILE* output)
-    : input_(inputFd), output_(output), outputIsTerminal_(platform::isTerminal(output)) {}
+    : input_(inputFd), output_(output), outputIsTerminal_(isTerminal(output)) {}
 
 bool StreamBackend::begin(bool&, std::string& whyNot) {
   whyNot = "the standard streams have no full screen";
@@ -38,9 +38,9 @@ int StreamBackend::flushConsoleOutput() {
 
 KeyEvent StreamBackend::readOneKey() {
   flushOutput();
-  std::optional<platform::DecodedKey> read = platform::readRawKey(input_);
+  std::optional<DecodedKey> read = readRawKey(input_);
   if (!read) return {KeyEvent::endOfInput, {}};
-  if (read->status != platform::KeyStatus::key) return {KeyEvent::invalid, {}};
+  if (read->status != KeyStatus::key) return {KeyEvent::invalid, {}};
   return {KeyEvent::pressed, {read->key.ascii, read->key.code}};
 }
 
@@ -49,7 +49,7 @@ KeyEvent StreamBackend::nextKey() {
   return readOneKey();
 }
 
-bool StreamBackend::keyWaiting() { return pending_ || platform::inputWaiting(input_); }
+bool StreamBackend::keyWaiting() { return pending_ || inputWaiting(input_); }
 
 void StreamBackend::awaitKey() {
   if (!pending_) pending_ = readOneKey();
@@ -57,16 +57,16 @@ void StreamBackend::awaitKey() {
 
 std::optional<std::string> StreamBackend::readLine(std::size_t limit) {
   flushOutput();
-  return platform::readConsoleLine(input_, limit);
+  return readConsoleLine(input_, limit);
 }
 
 bool StreamBackend::lineEndEchoed() const {
-  return outputIsTerminal_ && platform::isTerminal(input_);
+  return outputIsTerminal_ && isTerminal(input_);
 }
 
 StreamBackend& standardStreamBackend() {
-  static StreamBackend backend(platform::kStandardInput, stdout);
+  static StreamBackend backend(kStandardInput, stdout);
   return backend;
 }
 
-}  // namespace fiximp
+}  // namespace platform

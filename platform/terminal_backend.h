@@ -1,15 +1,15 @@
-// The screen on a real terminal, in full-screen mode (platform/console).
+// A screen on a real terminal, in full-screen mode (the console).
 #pragma once
 
-#include "fiximp/screen/screen_backend.h"
+#include "platform/screen_backend.h"
 
-namespace fiximp {
+namespace platform {
 
 class TerminalBackend final : public ScreenBackend {
  public:
   bool begin(bool& colour, std::string& whyNot) override;
   void end() override;
-  void show(const Cells& cells, std::uint32_t changedRows, CursorState cursor) override;
+  void show(const Cells& cells, std::uint32_t changedRows, Cursor cursor) override;
   void consoleOutput(std::string_view bytes) override;
   KeyEvent nextKey() override;
   bool keyWaiting() override;
@@ -18,4 +18,4 @@ class TerminalBackend final : public ScreenBackend {
 
 TerminalBackend& terminalBackend();
 
-}  // namespace fiximp
+}  // namespace platform

@@ -1,10 +1,11 @@
-#include "fiximp/screen/testing/memory_screen.h"
+#include "platform/testing/memory_backend.h"
 
 #include <algorithm>
 
+#include "platform/cell_buffer.h"
 #include "platform/cp437.h"
 
-namespace fiximp {
+namespace platform::testing {
 namespace {
 
 // keyAvailable() asked this often in a row with no key scripted is a loop
@@ -18,46 +19,41 @@ std::string trimRight(std::string text, char blank) {
 
 }  // namespace
 
-MemoryScreen::MemoryScreen(bool colour) : colour_(colour) {
-  useScreenBackend(this);
-  shown_ = screenCells();
+MemoryBackend::MemoryBackend(bool colour, const Cells* truth) : colour_(colour), truth_(truth) {}
+
+void MemoryBackend::pushKey(PcKey key) { keys_.push_back(key); }
+
+void MemoryBackend::pushKeys(std::initializer_list<PcKey> keys) {
+  for (PcKey key : keys) pushKey(key);
 }
 
-MemoryScreen::~MemoryScreen() { useScreenBackend(nullptr); }
-
-void MemoryScreen::pushKey(Key key) { keys_.push_back(key); }
-
-void MemoryScreen::pushKeys(std::initializer_list<Key> keys) {
-  for (Key key : keys) pushKey(key);
-}
-
-void MemoryScreen::typeText(std::string_view text) {
+void MemoryBackend::typeText(std::string_view text) {
   for (char c : text) pushKey({true, static_cast<unsigned char>(c)});
 }
 
-void MemoryScreen::pushEndOfInput() { keys_.push_back(std::nullopt); }
+void MemoryBackend::pushEndOfInput() { keys_.push_back(std::nullopt); }
 
-std::string MemoryScreen::rowText(int row) const {
+std::string MemoryBackend::rowText(int row) const {
   std::string bytes;
   for (int column = 0; column < kScreenColumns; ++column) bytes += static_cast<char>(character(row, column));
-  return platform::cp437ToUtf8(trimRight(bytes, ' '));
+  return cp437ToUtf8(trimRight(bytes, ' '));
 }
 
-std::vector<std::string> MemoryScreen::screenText() const {
+std::vector<std::string> MemoryBackend::screenText() const {
   std::vector<std::string> rows;
   for (int row = 0; row < kScreenRows; ++row) rows.push_back(rowText(row));
   return rows;
 }
 
-unsigned char MemoryScreen::character(int row, int column) const {
-  return CellScreen::inside(row, column) ? screenCells()[row * kScreenColumns + column].character : 0;
+unsigned char MemoryBackend::character(int row, int column) const {
+  return CellBuffer::inside(row, column) ? readBack()[row * kScreenColumns + column].character : 0;
 }
 
-unsigned char MemoryScreen::attribute(int row, int column) const {
-  return CellScreen::inside(row, column) ? screenCells()[row * kScreenColumns + column].attribute : 0;
+unsigned char MemoryBackend::attribute(int row, int column) const {
+  return CellBuffer::inside(row, column) ? readBack()[row * kScreenColumns + column].attribute : 0;
 }
 
-std::string MemoryScreen::attributeRow(int row) const {
+std::string MemoryBackend::attributeRow(int row) const {
   std::string letters;
   for (int column = 0; column < kScreenColumns; ++column) {
     unsigned char value = attribute(row, column);
@@ -66,14 +62,15 @@ std::string MemoryScreen::attributeRow(int row) const {
   return trimRight(letters, '.');
 }
 
-bool MemoryScreen::begin(bool& colour, std::string&) {
+bool MemoryBackend::begin(bool& colour, std::string&) {
   colour = colour_;
   fullScreen_ = true;
   return true;
 }
 
-void MemoryScreen::show(const Cells& cells, std::uint32_t, CursorState) {
+void MemoryBackend::show(const Cells& cells, std::uint32_t, Cursor cursor) {
   ++updates_;
+  cursor_ = cursor;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (cells[i].character == shown_[i].character && cells[i].attribute == shown_[i].attribute) continue;
     ++cellsChanged_;
@@ -81,21 +78,21 @@ void MemoryScreen::show(const Cells& cells, std::uint32_t, CursorState) {
   }
 }
 
-void MemoryScreen::consoleOutput(std::string_view bytes) {
+void MemoryBackend::consoleOutput(std::string_view bytes) {
   transcript_.append(bytes);
   bells_ += static_cast<int>(std::count(bytes.begin(), bytes.end(), '\a'));
 }
 
-KeyEvent MemoryScreen::nextKey() {
+KeyEvent MemoryBackend::nextKey() {
   idlePolls_ = 0;
   if (keys_.empty()) throw ScriptedKeysExhausted();
-  std::optional<Key> key = keys_.front();
+  std::optional<PcKey> key = keys_.front();
   keys_.pop_front();
   if (!key) return {KeyEvent::endOfInput, {}};
   return {KeyEvent::pressed, *key};
 }
 
-bool MemoryScreen::keyWaiting() {
+bool MemoryBackend::keyWaiting() {
   if (!keys_.empty()) {
     idlePolls_ = 0;
     return true;
@@ -104,8 +101,8 @@ bool MemoryScreen::keyWaiting() {
   return false;
 }
 
-void MemoryScreen::awaitKey() {
+void MemoryBackend::awaitKey() {
   if (keys_.empty()) throw ScriptedKeysExhausted();
 }
 
-}  // namespace fiximp
+}  // namespace platform::testing

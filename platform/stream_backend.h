@@ -1,14 +1,15 @@
-// The screen on the standard streams: batch mode, the help printout, and
-// everything before initScreen. The cells are kept, but only the console
-// stream reaches the output; positioned writes show nothing.
+// A screen on the standard streams: batch runs, printouts to standard
+// output, and everything before full-screen mode. The screen layer keeps its
+// cells, but only the console stream reaches the output; positioned writes
+// show nothing.
 #pragma once
 
 #include <cstdio>
 #include <optional>
 
-#include "fiximp/screen/screen_backend.h"
+#include "platform/screen_backend.h"
 
-namespace fiximp {
+namespace platform {
 
 class StreamBackend final : public ScreenBackend {
  public:
@@ -16,7 +17,7 @@ class StreamBackend final : public ScreenBackend {
   StreamBackend(int inputFd, std::FILE* output);
 
   bool begin(bool& colour, std::string& whyNot) override;
-  void show(const Cells&, std::uint32_t, CursorState) override {}
+  void show(const Cells&, std::uint32_t, Cursor) override {}
   void consoleOutput(std::string_view bytes) override;
   int flushConsoleOutput() override;
   KeyEvent nextKey() override;
@@ -41,4 +42,4 @@ class StreamBackend final : public ScreenBackend {
 // Standard input and standard output.
 StreamBackend& standardStreamBackend();
 
-}  // namespace fiximp
+}  // namespace platform

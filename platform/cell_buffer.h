@@ -1,31 +1,16 @@
-// The 80 x 25 cells of the text screen as plain data: a code page 437
-// character and a PC attribute per cell, in reading order, as in the PC's
-// video memory.
+// The cells of a text screen with the writes every screen layer needs: runs
+// that wrap from row to row, fills, scrolling, and a note of the rows that
+// changed since they were last shown.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
-#include "fiximp/screen/screen.h"
-#include "platform/console.h"
+#include "platform/screen_cells.h"
 
-namespace fiximp {
+namespace platform {
 
-using Cell = platform::ConsoleCell;
-using Cells = platform::ConsoleCells;
-static_assert(kScreenRows == platform::kConsoleRows && kScreenColumns == platform::kConsoleColumns);
-
-inline constexpr int kCellCount = kScreenRows * kScreenColumns;
-inline constexpr unsigned char kNormalAttribute = 0x07;
-inline constexpr unsigned char kReverseAttribute = 0x70;
-inline constexpr unsigned char kBlank = ' ';
-
-// Foreground in the low four bits, background in the high four.
-constexpr unsigned char makeAttribute(int foreground, int background) {
-  return static_cast<unsigned char>(((background & 0x0F) << 4) | (foreground & 0x0F));
-}
-
-class CellScreen {
+class CellBuffer {
  public:
   static bool inside(int row, int column) {
     return row >= 0 && row < kScreenRows && column >= 0 && column < kScreenColumns;
@@ -58,7 +43,7 @@ class CellScreen {
   void touch(int row) { changed_ |= std::uint32_t{1} << row; }
 
   Cells cells_{};
-  std::uint32_t changed_ = platform::kAllConsoleRows;
+  std::uint32_t changed_ = kAllRows;
 };
 
-}  // namespace fiximp
+}  // namespace platform

@@ -1,11 +1,11 @@
-#include "fiximp/screen/cell_screen.h"
+#include "platform/cell_buffer.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace fiximp {
+namespace platform {
 
-int CellScreen::put(int row, int column, unsigned char character,
+int CellBuffer::put(int row, int column, unsigned char character,
                     std::optional<unsigned char> attribute, int count) {
   if (!inside(row, column) || count <= 0) return 0;
   int first = index(row, column);
@@ -18,28 +18,28 @@ int CellScreen::put(int row, int column, unsigned char character,
   return last - first;
 }
 
-void CellScreen::set(int row, int column, Cell cell) {
+void CellBuffer::set(int row, int column, Cell cell) {
   if (!inside(row, column)) return;
   cells_[index(row, column)] = cell;
   touch(row);
 }
 
-void CellScreen::fill(unsigned char attribute) {
+void CellBuffer::fill(unsigned char attribute) {
   cells_.fill(Cell{kBlank, attribute});
-  changed_ = platform::kAllConsoleRows;
+  changed_ = kAllRows;
 }
 
-void CellScreen::scrollUp(unsigned char attribute) {
+void CellBuffer::scrollUp(unsigned char attribute) {
   std::copy(cells_.begin() + kScreenColumns, cells_.end(), cells_.begin());
   std::fill(cells_.end() - kScreenColumns, cells_.end(), Cell{kBlank, attribute});
-  changed_ = platform::kAllConsoleRows;
+  changed_ = kAllRows;
 }
 
-void CellScreen::assign(const Cells& cells) {
+void CellBuffer::assign(const Cells& cells) {
   cells_ = cells;
-  changed_ = platform::kAllConsoleRows;
+  changed_ = kAllRows;
 }
 
-std::uint32_t CellScreen::takeChangedRows() { return std::exchange(changed_, 0); }
+std::uint32_t CellBuffer::takeChangedRows() { return std::exchange(changed_, 0); }
 
-}  // namespace fiximp
+}  // namespace platform
