@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <sstream>
 #include <thread>
 
@@ -106,31 +107,118 @@ std::string writeConfig() {
   return written ? path : "/dev/null";
 }
 
-// Applies the parameters of one SGR sequence (ESC [ ... m) to a cell style.
-void applySgr(std::string_view parameters, StyledCell& style) {
-  std::vector<int> codes;
-  int value = 0;
-  bool any = false;
-  for (char c : parameters) {
-    if (c >= '0' && c <= '9') {
-      value = value * 10 + (c - '0');
-      any = true;
-    } else {
-      codes.push_back(any ? value : 0);
-      value = 0;
-      any = false;
+// One SGR parameter with its colon sub-parameters: "38:5:200" is
+// {38, 5, 200}. An empty one is 0; values are held below kLargestValue.
+using SgrParameter = std::vector<int>;
+constexpr int kLargestValue = 100000;
+
+std::vector<SgrParameter> sgrParameters(std::string_view text) {
+  std::vector<SgrParameter> parameters(1, SgrParameter(1, 0));
+  for (char c : text) {
+    if (c == ';') {
+      parameters.push_back(SgrParameter(1, 0));
+    } else if (c == ':') {
+      parameters.back().push_back(0);
+    } else if (c >= '0' && c <= '9') {
+      int& value = parameters.back().back();
+      value = std::min(value * 10 + (c - '0'), kLargestValue);
     }
   }
-  codes.push_back(any ? value : 0);
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    int code = codes[i];
-    if (code == 0) style.reverse = style.bold = false;
-    else if (code == 1) style.bold = true;
-    else if (code == 22) style.bold = false;
-    else if (code == 7) style.reverse = true;
-    else if (code == 27) style.reverse = false;
-    else if ((code == 38 || code == 48) && i + 1 < codes.size()) i += codes[i + 1] == 5 ? 2 : 4;
+  return parameters;
+}
+
+// The colour of an extended colour parameter (38, 48 or 58) at `index`,
+// given either as sub-parameters ("38:5:n", "38:2::r:g:b") or as the
+// parameters after it ("38;5;n", "38;2;r;g;b"); `index` is left at the
+// last parameter used. The colour is unchanged when the form is unknown.
+int extendedColour(const std::vector<SgrParameter>& parameters, std::size_t& index, int colour) {
+  const SgrParameter& parameter = parameters[index];
+  if (parameter.size() > 1) {
+    if (parameter[1] == 5 && parameter.size() > 2) return parameter[2];
+    return parameter[1] == 2 ? kDirectColour : colour;
   }
+  std::size_t left = parameters.size() - index - 1;
+  int form = left > 0 ? parameters[index + 1][0] : -1;
+  if (form == 5 && left >= 2) {
+    index += 2;
+    return parameters[index][0];
+  }
+  if (form == 2 && left >= 4) {
+    index += 4;
+    return kDirectColour;
+  }
+  index = parameters.size() - 1;  // an unknown form: the rest cannot be read
+  return colour;
+}
+
+// Applies one SGR code that sets or clears an attribute; false if it is
+// not one of those.
+bool applyAttribute(const SgrParameter& parameter, StyledCell& style) {
+  switch (parameter[0]) {
+    case 0: style = StyledCell(); return true;
+    case 1: style.bold = true; return true;
+    case 22: style.bold = false; return true;
+    case 4: style.underline = parameter.size() < 2 || parameter[1] != 0; return true;
+    case 21: style.underline = true; return true;  // double underline
+    case 24: style.underline = false; return true;
+    case 5:
+    case 6: style.blink = true; return true;
+    case 25: style.blink = false; return true;
+    case 7: style.reverse = true; return true;
+    case 27: style.reverse = false; return true;
+    default: return false;
+  }
+}
+
+// Applies one SGR code that sets a colour from the 16 basic ones or
+// resets it to the default; false if it is not one of those.
+bool applyBasicColour(int code, StyledCell& style) {
+  if (code >= 30 && code <= 37) style.foreground = code - 30;
+  else if (code >= 90 && code <= 97) style.foreground = code - 90 + 8;
+  else if (code == 39) style.foreground = -1;
+  else if (code >= 40 && code <= 47) style.background = code - 40;
+  else if (code >= 100 && code <= 107) style.background = code - 100 + 8;
+  else if (code == 49) style.background = -1;
+  else return false;
+  return true;
+}
+
+// Applies the parameters of one SGR sequence (ESC [ ... m) to a style.
+void applySgr(std::string_view text, StyledCell& style) {
+  std::vector<SgrParameter> parameters = sgrParameters(text);
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    int code = parameters[i][0];
+    if (applyAttribute(parameters[i], style) || applyBasicColour(code, style)) continue;
+    if (code == 38) style.foreground = extendedColour(parameters, i, style.foreground);
+    else if (code == 48) style.background = extendedColour(parameters, i, style.background);
+    else if (code == 58) extendedColour(parameters, i, -1);  // underline colour: not kept
+  }
+}
+
+constexpr char kEscape = '\033';
+
+// Where the escape sequence starting at `at` ends (one past it): a control
+// sequence ends at its final byte, a string (OSC, DCS and the like) at BEL
+// or ESC \, anything else at the first byte after ESC that is not an
+// intermediate one ("ESC ( B").
+std::size_t escapeEnd(std::string_view text, std::size_t at) {
+  if (at + 1 >= text.size()) return text.size();
+  char kind = text[at + 1];
+  if (kind == '[') {
+    std::size_t i = at + 2;
+    while (i < text.size() && !(text[i] >= 0x40 && text[i] <= 0x7E)) ++i;
+    return std::min(i + 1, text.size());
+  }
+  if (kind == ']' || kind == 'P' || kind == '_' || kind == '^' || kind == 'X') {
+    for (std::size_t i = at + 2; i < text.size(); ++i) {
+      if (text[i] == '\a') return i + 1;
+      if (text[i] == kEscape && i + 1 < text.size() && text[i + 1] == '\\') return i + 2;
+    }
+    return text.size();
+  }
+  std::size_t i = at + 1;
+  while (i < text.size() && text[i] >= 0x20 && text[i] <= 0x2F) ++i;
+  return std::min(i + 1, text.size());
 }
 
 std::size_t utf8Length(unsigned char lead) {
@@ -140,24 +228,11 @@ std::size_t utf8Length(unsigned char lead) {
   return 1;
 }
 
-std::vector<StyledCell> parseStyledLine(const std::string& line) {
-  std::vector<StyledCell> cells;
-  StyledCell style;
-  for (std::size_t i = 0; i < line.size();) {
-    if (line[i] == '\033' && i + 1 < line.size() && line[i + 1] == '[') {
-      std::size_t end = line.find_first_of("@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~", i + 2);
-      if (end == std::string::npos) break;
-      if (line[end] == 'm') applySgr(std::string_view(line).substr(i + 2, end - i - 2), style);
-      i = end + 1;
-      continue;
-    }
-    std::size_t length = std::min(utf8Length(static_cast<unsigned char>(line[i])), line.size() - i);
-    StyledCell cell = style;
-    cell.text = line.substr(i, length);
-    cells.push_back(cell);
-    i += length;
-  }
-  return cells;
+// Pads a row with default blanks up to `width` cells.
+void padRow(std::vector<StyledCell>& row, std::size_t width) {
+  StyledCell blank;
+  blank.text = " ";
+  if (row.size() < width) row.resize(width, blank);
 }
 
 void appendHex(std::string_view bytes, std::vector<std::string>& arguments) {
@@ -183,7 +258,54 @@ std::optional<PaneExit> parseExit(const std::string& text) {
   return exit;
 }
 
+// True for the parameters of an SGR sequence: digits, ';' and ':' only
+// (a private marker such as '>' makes it some other command).
+bool isSgr(std::string_view parameters) {
+  return parameters.find_first_not_of("0123456789;:") == std::string_view::npos;
+}
+
 }  // namespace
+
+TerminalStyle styleOf(const StyledCell& cell) {
+  TerminalStyle style;
+  style.foreground = cell.foreground;
+  style.background = cell.background;
+  style.bold = cell.bold;
+  style.blink = cell.blink;
+  style.reverse = cell.reverse;
+  style.underline = cell.underline;
+  return style;
+}
+
+std::vector<std::vector<StyledCell>> parseStyledCapture(std::string_view capture) {
+  std::vector<std::vector<StyledCell>> rows;
+  StyledCell style;
+  bool rowOpen = false;
+  for (std::size_t i = 0; i < capture.size();) {
+    if (!rowOpen) rows.emplace_back();
+    rowOpen = true;
+    unsigned char c = static_cast<unsigned char>(capture[i]);
+    if (c == kEscape) {
+      std::size_t end = escapeEnd(capture, i);
+      if (end >= i + 3 && capture[i + 1] == '[' && capture[end - 1] == 'm') {
+        std::string_view parameters = capture.substr(i + 2, end - i - 3);
+        if (isSgr(parameters)) applySgr(parameters, style);
+      }
+      i = end;
+    } else if (c == '\n') {
+      rowOpen = false;
+      ++i;
+    } else if (c < 0x20 || c == 0x7F) {
+      ++i;
+    } else {
+      std::size_t length = std::min(utf8Length(c), capture.size() - i);
+      rows.back().push_back(style);
+      rows.back().back().text = std::string(capture.substr(i, length));
+      i += length;
+    }
+  }
+  return rows;
+}
 
 bool TmuxSession::available() { return run({"tmux", "-V"}).has_value(); }
 
@@ -227,11 +349,26 @@ std::vector<std::string> TmuxSession::screen() const {
 }
 
 std::vector<StyledCell> TmuxSession::styledRow(int row) const {
-  std::string text = tmux({"capture-pane", "-p", "-e", "-t", kSession, "-S", std::to_string(row), "-E",
-                           std::to_string(row)})
-                         .value_or("");
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  return parseStyledLine(text);
+  std::vector<std::vector<StyledCell>> rows = styledRows(std::to_string(row), std::to_string(row));
+  return rows.empty() ? std::vector<StyledCell>() : rows.front();
+}
+
+std::vector<std::vector<StyledCell>> TmuxSession::styledScreen() const { return styledRows("0", "-"); }
+
+// One tmux run gives the window's width (first line) and then the rows,
+// trailing blanks kept (-N) since a blank may have a colour.
+std::vector<std::vector<StyledCell>> TmuxSession::styledRows(const std::string& first,
+                                                             const std::string& last) const {
+  std::optional<std::string> output = tmux({"display-message", "-p", "-t", kSession, "#{pane_width}", ";",
+                                            "capture-pane", "-p", "-e", "-N", "-t", kSession, "-S", first,
+                                            "-E", last});
+  if (!output) return {};
+  std::size_t widthEnd = output->find('\n');
+  if (widthEnd == std::string::npos) return {};
+  std::size_t width = static_cast<std::size_t>(std::max(0, std::atoi(output->substr(0, widthEnd).c_str())));
+  std::vector<std::vector<StyledCell>> rows = parseStyledCapture(std::string_view(*output).substr(widthEnd + 1));
+  for (std::vector<StyledCell>& row : rows) padRow(row, width);
+  return rows;
 }
 
 std::string TmuxSession::paneFormat(std::string_view format) const {
@@ -270,3 +407,16 @@ std::optional<PaneExit> TmuxSession::waitForExit(std::chrono::milliseconds timeo
 }
 
 }  // namespace platform::testing
+
+namespace platform {
+
+void PrintTo(const TerminalStyle& style, std::ostream* out) {
+  *out << "{foreground " << style.foreground << ", background " << style.background;
+  if (style.bold) *out << ", bold";
+  if (style.blink) *out << ", blink";
+  if (style.reverse) *out << ", reverse";
+  if (style.underline) *out << ", underline";
+  *out << "}";
+}
+
+}  // namespace platform

@@ -6,23 +6,55 @@
 //   TmuxSession session("./fiximp");
 //   ASSERT_TRUE(session.waitFor("Create"));
 //   session.sendKeys({"F1"});
+//
+// Colours are checked against the style a PC attribute is drawn with:
+//
+//   std::vector<StyledCell> row = session.styledRow(5);
+//   EXPECT_EQ(styleOf(row[3]), platform::terminalStyle(0x1F, kSessionDepth));
 #pragma once
 
 #include <chrono>
 #include <initializer_list>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/terminal_style.h"
+
 namespace platform::testing {
 
-// What `capture-pane -e` says about one cell.
+// The colour depth the console picks in a session (NO_COLOR unset): its
+// terminal type, tmux-256color, has 256 colours, so a bright PC colour is
+// drawn as colour 8-15 (SGR 90-97), not as bold, and read back so: 0x1F is
+// foreground 15 on background 4.
+inline constexpr ColourDepth kSessionDepth = ColourDepth::sixteen;
+
+// A colour given as red, green and blue, which has no colour number.
+inline constexpr int kDirectColour = -2;
+
+// What `capture-pane -e` says about one cell. Colours are terminal colour
+// numbers: 0-7 (SGR 30-37, 40-47), 8-15 the bright ones (90-97, 100-107),
+// up to 255 from the 256-colour palette; -1 is the terminal's default.
 struct StyledCell {
   std::string text;  // the cell's character as UTF-8
-  bool reverse = false;
+  int foreground = -1;
+  int background = -1;
   bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+  bool underline = false;
 };
+
+// The cell's style in the terms that platform::terminalStyle gives.
+TerminalStyle styleOf(const StyledCell& cell);
+
+// The cells of `capture-pane -p -e` output, one vector per line. tmux
+// carries the style from the end of one line to the start of the next, so
+// a capture is parsed as a whole. Escape sequences other than SGR are
+// skipped, and so are control characters.
+std::vector<std::vector<StyledCell>> parseStyledCapture(std::string_view capture);
 
 // How the program in the pane ended.
 struct PaneExit {
@@ -58,8 +90,12 @@ class TmuxSession {
 
   // The screen as text, one string per row, trailing blanks cut.
   std::vector<std::string> screen() const;
-  // One row's cells with their attributes.
+  // One row's cells with their attributes, as many as the window is wide:
+  // a cell the program never wrote is a blank in the default colours.
+  // A double-width character takes one cell here, not two.
   std::vector<StyledCell> styledRow(int row) const;
+  // Every row so, from one capture.
+  std::vector<std::vector<StyledCell>> styledScreen() const;
   // A tmux format about the pane, e.g. "#{cursor_flag}".
   std::string paneFormat(std::string_view format) const;
 
@@ -77,6 +113,9 @@ class TmuxSession {
   // Runs tmux with the server's socket and `arguments`; its output, or
   // nullopt when it failed.
   std::optional<std::string> tmux(const std::vector<std::string>& arguments) const;
+  // Rows first to last of the pane, each padded to the window's width
+  // (capture-pane -S first -E last; "-" for last is the bottom).
+  std::vector<std::vector<StyledCell>> styledRows(const std::string& first, const std::string& last) const;
 
   std::string socket_;
   std::string config_;
@@ -84,3 +123,8 @@ class TmuxSession {
 };
 
 }  // namespace platform::testing
+
+namespace platform {
+// Lets GoogleTest show a style that did not match.
+void PrintTo(const TerminalStyle& style, std::ostream* out);
+}  // namespace platform
