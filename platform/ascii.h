@@ -18,4 +18,9 @@ constexpr bool endsWithInAnyCase(std::string_view text, std::string_view capital
   return true;
 }
 
+// Whether `text` is `capitals` (written in capitals), in any case.
+constexpr bool equalsInAnyCase(std::string_view text, std::string_view capitals) {
+  return text.size() == capitals.size() && endsWithInAnyCase(text, capitals);
+}
+
 }  // namespace platform

@@ -1,0 +1,15 @@
+// The installation-type menu and the dispatch to the chosen installation.
+#pragma once
+
+namespace install {
+
+// Set by the product installations once the product is in place.
+inline bool productInstalled = false;
+
+// Shows the menu and returns the accepted choice, '1' to '5'.
+char chooseInstallationType();
+// Records the start directory, runs the chosen installation type and ends
+// the program with status 0.
+[[noreturn]] void runInstallationTypeMenu();
+
+}  // namespace install

@@ -1,0 +1,87 @@
+#include "install/flows/installer_entry.h"
+
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "install/flows/install_config.h"
+#include "install/flows/installation_menu.h"
+#include "install/services/attributes.h"
+#include "install/services/break_checking.h"
+#include "install/services/device_errors.h"
+#include "install/services/direct_output.h"
+#include "install/services/display.h"
+#include "install/services/installer_exit.h"
+#include "install/services/prompts.h"
+#include "install/services/screen_buffer.h"
+#include "install/services/screen_layouts.h"
+#include "install/services/screen_session.h"
+#include "platform/ascii.h"
+#include "platform/dos_path.h"
+#include "platform/front_door.h"
+
+namespace install {
+namespace {
+
+constexpr std::array<std::string_view, 2> kWelcomeLines = {
+    " ",
+    "\x04 Before you can use Tangrim, you must install it on your computer system.",
+};
+
+constexpr const char* kUsage =
+    "Usage: install [-b&w] [-d3.5] [-d5.25]\n"
+    "Installs Tangrim from its distribution disks (drive A: is the directory that\n"
+    "holds this program unless DOS_DRIVES maps it elsewhere).\n"
+    "  -b&w    monochrome screens\n"
+    "  -d3.5   the 3.5-inch disk set\n"
+    "  -d5.25  the 5.25-inch disk set\n";
+
+}  // namespace
+
+void applyOptions(const std::vector<std::string>& arguments) {
+  for (auto argument = arguments.rbegin(); argument != arguments.rend(); ++argument) {
+    if (platform::equalsInAnyCase(*argument, "-B&W")) monoDisplay = true;
+    if (platform::equalsInAnyCase(*argument, "-D3.5")) diskSet = kDiskSet35;
+    if (platform::equalsInAnyCase(*argument, "-D5.25")) diskSet = kDiskSet525;
+  }
+}
+
+void showStartScreen() {
+  initScreen();
+  allocScreenBuffer();
+  setCursorFollows(false);
+  fillBackground(1, 1, 80, 24);
+  drawTitleBox(2, 3, 79, 20, " TANGRIM INSTALLATION ");
+  drawTextLines(kWelcomeLines, 3, 5);
+  blankStatusLine();
+  setCursorFollows(true);
+  presentScreen();
+}
+
+int runInstaller(const std::vector<std::string>& arguments) {
+  if (platform::FrontDoor door = platform::frontDoorOf(arguments); door != platform::FrontDoor::None) {
+    std::fputs(door == platform::FrontDoor::Help ? kUsage : platform::versionText("install").c_str(), stdout);
+    return 0;
+  }
+  // A drive map that was partly ignored would make DOS paths fail unexplained.
+  if (const std::string& problem = platform::driveMapProblem(); !problem.empty())
+    std::fprintf(stderr, "install: %s\n", problem.c_str());
+  diskSet = kDiskSetUnknown;
+  applyOptions(arguments);
+  std::string whyNot;
+  if (!openDisplay(whyNot)) {
+    std::fprintf(stderr, "install: cannot start the full screen: %s.\n", whyNot.c_str());
+    return 1;
+  }
+  if (!displayHasColour()) monoDisplay = true;
+  saveAndDisableBreakChecking();
+  installDeviceErrorHandler();
+  setTaskName("Install");
+  cursorOn();
+  showStartScreen();
+  showHint(HintKind::EnterOrEsc);
+  waitForKey(WaitMode::EnterOrEsc);
+  runInstallationTypeMenu();
+}
+
+}  // namespace install

@@ -1,0 +1,15 @@
+// install [-b&w] [-d3.5] [-d5.25]: run from the first distribution disk.
+#include <string>
+#include <vector>
+
+#include "install/flows/installer_entry.h"
+#include "platform/dos_path.h"
+#include "platform/standard_streams.h"
+#include "platform/write_signals.h"
+
+int main(int argc, char** argv) {
+  platform::guardStandardStreams();
+  platform::ignoreWriteSignals();
+  platform::initDrives(platform::DriveDefaults::Installer);
+  return install::runInstaller(std::vector<std::string>(argv + 1, argv + argc));
+}

@@ -1,0 +1,91 @@
+#include "install/services/device_errors.h"
+
+#include <cstdio>
+#include <string>
+
+#include "install/services/attributes.h"
+#include "install/services/direct_output.h"
+#include "install/services/display.h"
+#include "install/services/installer_exit.h"
+#include "install/services/keyboard.h"
+#include "install/services/program_end.h"
+#include "install/services/screen_buffer.h"
+#include "install/services/status_line.h"
+#include "platform/dos_path.h"
+
+namespace install {
+namespace {
+
+constexpr int kBoxTop = 10, kBoxBottom = 14, kTextRow = 12;
+
+// A device error met while the handler itself works (its exit path) is not
+// asked about again.
+bool handling = false;
+
+// E)xit: unlike abortInstallation, the text mode, the attributes, Ctrl-Break
+// checking and the staged unpacker stay as they are.
+[[noreturn]] void exitFromDeviceError() {
+  clearScreen();
+  std::string canceled = canceledLine();
+  printAt(canceled, 2, 2);
+  const std::string& start = startDirectory();
+  if (!start.empty() && start[0] > 'B') returnToStartDirectory();
+  releaseScreenBuffer();
+  cursorOn();
+  closeDisplay();
+  writeConsoleLine(" " + canceled);
+  endInstaller(1);
+}
+
+platform::DeviceErrorAnswer askRetryOrExit(char driveLetter) {
+  char question[64];
+  std::snprintf(question, sizeof question, " Drive %c is not ready : E)xit or R)etry? ", driveLetter);
+  AnswerPosition answerAt = drawErrorBox(question);
+  showHint(HintKind::EnterToContinue);
+  setTextColor(kErrorText);
+  char answer = ' ';
+  for (;;) {
+    putCharDirect(static_cast<unsigned char>(answer), 1, answerAt.column, answerAt.row);
+    int key = readKey();
+    if (key == kKeyEnter) {
+      if (answer == 'R') return platform::DeviceErrorAnswer::Retry;
+      if (answer == 'E') exitFromDeviceError();
+    } else if (key >= 33 && key <= 126) {
+      answer = static_cast<char>(upperKey(key));
+    }
+  }
+}
+
+}  // namespace
+
+void installDeviceErrorHandler() { platform::setDeviceErrorHandler(onDeviceError); }
+
+platform::DeviceErrorAnswer onDeviceError(const platform::DeviceError& error) {
+  if (handling) return platform::DeviceErrorAnswer::Abandon;
+  handling = true;
+  if (error.drive < 0) abortInstallation(" Device Error ");
+  platform::DeviceErrorAnswer answer = askRetryOrExit(static_cast<char>('A' + error.drive));
+  handling = false;
+  return answer;
+}
+
+AnswerPosition drawErrorBox(std::string_view text) {
+  int length = static_cast<int>(text.size());
+  int left = (80 - (length + 10)) / 2;
+  int right = left + length + 10;
+  clearScreen();
+  clearScreenBuffer();
+  setCursorFollows(false);
+  fillBackground(1, 1, 80, 24);
+  fillPanel(left, kBoxTop, right, kBoxBottom);
+  drawFrame(left, kBoxTop, right, kBoxBottom);
+  setDrawColor(0, kLightGrey, kRed);
+  moveTo(left + 3, kTextRow);
+  putText(text);
+  blankStatusLine();
+  setCursorFollows(true);
+  presentScreen();
+  return {right - 7, kTextRow};
+}
+
+}  // namespace install

@@ -1,0 +1,57 @@
+#include "install/services/disk_prompts.h"
+
+#include <cstdio>
+
+#include "install/services/prompts.h"
+#include "install/services/screen_layouts.h"
+#include "install/services/status_line.h"
+#include "platform/ascii.h"
+#include "platform/dos_file.h"
+
+namespace install {
+namespace {
+
+std::string requestText(const char* format, std::string_view diskLabel, char drive) {
+  char text[160];
+  std::snprintf(text, sizeof text, format, static_cast<int>(diskLabel.size()), diskLabel.data(), drive);
+  return text;
+}
+
+// One showing of the request; `again` adds the wrong-disk message.
+void askForDisk(const std::string& request, bool again, char drive) {
+  showBusyBox(request, false, false);
+  showHint(HintKind::EnterOrEsc);
+  if (again) {
+    char message[40];
+    std::snprintf(message, sizeof message, "Incorrect disk in drive %c", drive);
+    showError(message);
+  }
+  waitForKey(WaitMode::EnterOrEsc);
+}
+
+}  // namespace
+
+std::string markerPath(std::string_view directory, std::string_view markerFile, char drive) {
+  std::string path = std::string(1, platform::asciiUpper(drive)) + ":" + std::string(directory) + std::string(markerFile);
+  if (markerFile.empty() && !directory.empty()) path.pop_back();
+  return path;
+}
+
+void waitForDisk(std::string_view directory, std::string_view markerFile, std::string_view diskLabel,
+                 char drive) {
+  drive = platform::asciiUpper(drive);
+  std::string marker = markerPath(directory, markerFile, drive);
+  std::string request = requestText(" Please insert %.*s into drive %c ", diskLabel, drive);
+  for (bool again = false; !platform::fileExists(marker); again = true) askForDisk(request, again, drive);
+}
+
+void promptForDisk(std::string_view directory, std::string_view markerFile, std::string_view diskLabel,
+                   char drive) {
+  drive = platform::asciiUpper(drive);
+  std::string marker = markerPath(directory, markerFile, drive);
+  std::string request = requestText(" Please insert %.*s in drive %c ", diskLabel, drive);
+  askForDisk(request, false, drive);
+  while (!platform::fileExists(marker)) askForDisk(request, true, drive);
+}
+
+}  // namespace install

@@ -1,0 +1,93 @@
+#include "install/services/drive_entry.h"
+
+#include "install/services/attributes.h"
+#include "install/services/direct_output.h"
+#include "install/services/keyboard.h"
+#include "install/services/location.h"
+#include "install/services/prompts.h"
+#include "install/services/screen_buffer.h"
+#include "install/services/status_line.h"
+#include "platform/dos_path.h"
+
+namespace install {
+namespace {
+
+constexpr int kBoxTop = 10, kBoxBottom = 14, kPromptRow = 12;
+
+// The default offered by the first questions of the run.
+struct DefaultDrive {
+  char picked = 'A';
+  int questionsLeft = 2;
+};
+
+DefaultDrive defaultDrive;
+
+char offeredLetter(bool forSource) {
+  if (defaultDrive.questionsLeft > 0) {
+    --defaultDrive.questionsLeft;
+    return defaultDrive.picked;
+  }
+  return forSource ? sourceDrive : destinationDrive;
+}
+
+}  // namespace
+
+char pickDefaultDrive(bool forSource) {
+  char letter = static_cast<char>('A' + platform::currentDrive());
+  if (forSource && letter > 'B') letter = 'A';
+  if (!forSource && letter <= 'B') letter = 'C';
+  defaultDrive.picked = letter;
+  return letter;
+}
+
+void resetDefaultDrive() { defaultDrive = {}; }
+
+AnswerPosition drawDrivePromptBox(std::string_view prompt) {
+  int length = static_cast<int>(prompt.size());
+  int left = (80 - (length + 10)) / 2;
+  int right = left + length + 10;
+  clearScreen();
+  clearScreenBuffer();
+  setCursorFollows(false);
+  fillBackground(1, 1, 80, 24);
+  fillPanel(left, kBoxTop, right, kBoxBottom);
+  drawFrame(left, kBoxTop, right, kBoxBottom);
+  blankStatusLine();
+  setDrawColor(0, kBlue, kLightGrey);
+  moveTo(left + 3, kPromptRow);
+  putText(prompt);
+  setCursorFollows(true);
+  presentScreen();
+  return {right - 6, kPromptRow};
+}
+
+char askDrive(std::string_view prompt, bool forSource) {
+  char letter = offeredLetter(forSource);
+  AnswerPosition answer = drawDrivePromptBox(prompt);
+  showHint(HintKind::EnterOrEsc);
+  for (;;) {
+    setTextColor(kStatus);
+    putCharDirect(static_cast<unsigned char>(letter), 1, answer.column, answer.row);
+    int key = readKey();
+    if (key == kKeyEnter) {
+      if (checkDrive(letter, forSource)) return letter;
+    } else if (key == kKeyEscape) {
+      answerEscape(HintKind::EnterOrEsc);
+    } else if (isDriveLetter(upperKey(key))) {
+      letter = static_cast<char>(upperKey(key));
+    }
+  }
+}
+
+bool checkDrive(char letter, bool forSource) {
+  if (letter - 'A' + 1 > platform::logicalDriveCount()) return showError(" Drive does not exist, please reenter ");
+  if (forSource || letter >= 'C') return true;
+  return showError(" Invalid drive name ");
+}
+
+bool isDriveLetter(int character) {
+  if (character >= 'A' && character <= 'Z') return true;
+  return showError(" Invalid drive name ");
+}
+
+}  // namespace install

@@ -1,0 +1,81 @@
+#include "install/services/installer_exit.h"
+
+#include "install/services/break_checking.h"
+#include "install/services/direct_output.h"
+#include "install/services/display.h"
+#include "install/services/program_end.h"
+#include "install/services/screen_buffer.h"
+#include "install/services/screen_session.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+
+namespace install {
+namespace {
+
+constexpr std::size_t kStartDirectoryLimit = 80;
+
+struct RunState {
+  std::string taskName;
+  std::string startDirectory;
+  std::string unpackerPath;
+};
+
+RunState& run() {
+  static RunState s;
+  return s;
+}
+
+// The messages also go to standard output once the display is given back,
+// so that they stay on the terminal after the program has ended.
+void leaveMessagesOnTheTerminal(std::string_view message, std::string_view canceled) {
+  closeDisplay();
+  if (!message.empty()) writeConsoleLine(" " + std::string(message));
+  writeConsoleLine(" " + std::string(canceled));
+}
+
+}  // namespace
+
+void setTaskName(std::string_view name) { run().taskName = name; }
+const std::string& taskName() { return run().taskName; }
+
+void recordStartDirectory() {
+  int drive = platform::currentDrive();
+  std::string path = std::string(1, static_cast<char>('A' + drive)) + ":" + platform::currentDirectory(drive);
+  run().startDirectory = path.substr(0, kStartDirectoryLimit);
+}
+
+const std::string& startDirectory() { return run().startDirectory; }
+
+void returnToStartDirectory() {
+  const std::string& start = run().startDirectory;
+  if (start.size() < 2) return;
+  platform::setCurrentDrive(start[0] - 'A');
+  platform::changeDirectory(start);
+}
+
+void setUnpackerPath(std::string_view path) { run().unpackerPath = path; }
+const std::string& unpackerPath() { return run().unpackerPath; }
+
+void removeUnpacker() {
+  if (!run().unpackerPath.empty()) platform::removeFile(run().unpackerPath);
+}
+
+std::string canceledLine() { return taskName() + " canceled "; }
+
+void abortInstallation(std::string_view message) {
+  removeUnpacker();
+  clearScreen();
+  printAt(message, 2, 2);
+  std::string canceled = " " + canceledLine();
+  printAt(canceled, 2, 3);
+  leaveMessagesOnTheTerminal(message, canceled);
+  releaseScreenBuffer();
+  selectRememberedTextMode();
+  recolourForMonochrome();
+  returnToStartDirectory();
+  restoreBreakChecking();
+  cursorOn();
+  endInstaller(1);
+}
+
+}  // namespace install

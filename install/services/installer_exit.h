@@ -1,0 +1,38 @@
+// The installer's one fatal exit, and the run state it puts back: the task
+// name shown in " %s canceled ", the drive and directory current when the
+// menu loop began, and the staged copy of the unpacker that must not be
+// left behind.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace install {
+
+void setTaskName(std::string_view name);
+const std::string& taskName();
+
+// Records the current drive and directory (at most 80 characters, e.g.
+// "C:\TANGRIM") as the start directory.
+void recordStartDirectory();
+const std::string& startDirectory();
+// Makes the start directory's drive and directory current again (nothing
+// when none was recorded).
+void returnToStartDirectory();
+
+void setUnpackerPath(std::string_view path);
+const std::string& unpackerPath();
+// Deletes the staged unpacker; a missing file or no path is no error.
+void removeUnpacker();
+
+// Never returns: removes the staged unpacker, shows `message` (may be
+// empty) on row 2 and " %s canceled " with the task name on row 3 in white
+// on red, gives the display back, returns to the start directory, puts
+// Ctrl-Break checking back and ends the program with status 1.
+[[noreturn]] void abortInstallation(std::string_view message);
+
+// The "%s canceled " line with the task name (no leading space), as the
+// device-error exit shows it.
+std::string canceledLine();
+
+}  // namespace install
