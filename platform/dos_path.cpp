@@ -100,10 +100,10 @@ std::optional<std::string> existingName(const std::string& directory, const std:
                                         bool& notReady) {
   struct stat info;
   if (fileSeam().lstat(joinHost(directory, {part}).c_str(), &info) == 0) return part;
-  notReady = isNotReadyError(errno);
   std::vector<std::string> names;
-  if (notReady || fileSeam().listDirectory(directory.empty() ? "/" : directory.c_str(), names) != 0) {
-    notReady = notReady || isNotReadyError(errno);
+  if (isNotReadyError(errno) ||
+      fileSeam().listDirectory(directory.empty() ? "/" : directory.c_str(), names) != 0) {
+    notReady = isNotReadyError(errno);
     return std::nullopt;
   }
   std::optional<std::string> found;
