@@ -3,17 +3,26 @@
 
 #include <sys/statvfs.h>
 
-
+#include "platform/device_error_retry.h"
 #include "platform/dos_path.h"
+#include "platform/file_seam.h"
 
 namespace platform {
+namespace {
 
-std::optional<uint64_t> freeSpace(int drive) {
+std::optional<uint64_t> freeSpaceOnce(int drive) {
   auto directory = driveDirectory(drive);
   if (!directory) return std::nullopt;
   struct statvfs info;
-  if (::statvfs(directory->c_str(), &info) != 0) return std::nullopt;
+  if (fileSeam().statvfs(directory->c_str(), &info) != 0) return std::nullopt;
   return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+}  // namespace
+
+std::optional<uint64_t> freeSpace(int drive) {
+  return retryDeviceErrors([drive] { return freeSpaceOnce(drive); },
+                           [drive](int error) { return notReadyDrive(drive, error); });
 }
 
 }  // namespace platform

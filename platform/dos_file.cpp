@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/device_error_retry.h"
 #include "platform/dos_path.h"
 #include "platform/file_seam.h"
 
@@ -38,37 +39,43 @@ bool toHost(std::string_view dosPath, std::string& host) {
   return true;
 }
 
-bool statPath(std::string_view dosPath, struct stat& info) {
-  std::string host;
-  return toHost(dosPath, host) && ::stat(host.c_str(), &info) == 0;
+// stat (or lstat, not following a final symbolic link) of a DOS path.
+bool statPath(std::string_view dosPath, struct stat& info, bool followLink = true) {
+  return retryOnPath(dosPath, [&] {
+    std::string host;
+    if (!toHost(dosPath, host)) return false;
+    return (followLink ? fileSeam().stat(host.c_str(), &info)
+                       : fileSeam().lstat(host.c_str(), &info)) == 0;
+  });
 }
 
-bool lstatPath(std::string_view dosPath, struct stat& info) {
-  std::string host;
-  return toHost(dosPath, host) && ::lstat(host.c_str(), &info) == 0;
-}
-
-}  // namespace
-
-int openFile(std::string_view dosPath, OpenMode mode) {
+int openOnce(std::string_view dosPath, OpenMode mode) {
   std::string host;
   if (!toHost(dosPath, host)) return -1;
   int fd = fileSeam().open(host.c_str(), openFlags(mode) | O_CLOEXEC, kNewFileMode);
   if (fd < 0) return -1;
   // Linux opens a directory for reading; DOS never treats one as a file.
   struct stat info;
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    fileSeam().close(fd);
-    errno = EISDIR;
-    return -1;
-  }
+  const bool examined = fileSeam().fstat(fd, &info) == 0;
+  if (examined && !S_ISDIR(info.st_mode)) return fd;
+  const int error = examined ? EISDIR : errno;
+  fileSeam().close(fd);
+  errno = error;
+  return -1;
+}
+
+}  // namespace
+
+int openFile(std::string_view dosPath, OpenMode mode) {
+  int fd = retryOnPath(dosPath, [&] { return openOnce(dosPath, mode); });
+  if (fd >= 0) rememberDescriptorDrive(fd, driveOf(dosPath));
   return fd;
 }
 
 long readFile(int fd, void* buffer, size_t count) {
   ssize_t got;
   do {
-    got = fileSeam().read(fd, buffer, count);
+    got = retryOnDescriptor(fd, [&] { return fileSeam().read(fd, buffer, count); });
   } while (got < 0 && errno == EINTR);
   return static_cast<long>(got);
 }
@@ -89,7 +96,8 @@ long writeFile(int fd, const void* buffer, size_t count) {
   const auto* bytes = static_cast<const char*>(buffer);
   size_t done = 0;
   while (done < count) {
-    ssize_t put = fileSeam().write(fd, bytes + done, count - done);
+    ssize_t put = retryOnDescriptor(
+        fd, [&] { return fileSeam().write(fd, bytes + done, count - done); });
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) break;
     if (put == 0) {  // no progress and no error: the device is full
@@ -105,8 +113,9 @@ long readAt(int fd, void* buffer, size_t count, int64_t offset) {
   auto* bytes = static_cast<char*>(buffer);
   size_t done = 0;
   while (done < count) {
-    ssize_t got = fileSeam().pread(fd, bytes + done, count - done,
-                                   static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    const auto at = static_cast<off_t>(offset + static_cast<int64_t>(done));
+    ssize_t got =
+        retryOnDescriptor(fd, [&] { return fileSeam().pread(fd, bytes + done, count - done, at); });
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return -1;
     if (got == 0) break;
@@ -116,13 +125,13 @@ long readAt(int fd, void* buffer, size_t count, int64_t offset) {
 }
 
 int64_t seekFile(int fd, int64_t offset, int whence) {
-  return fileSeam().lseek(fd, static_cast<off_t>(offset), whence);
+  return retryOnDescriptor(fd, [&] { return fileSeam().lseek(fd, static_cast<off_t>(offset), whence); });
 }
 
 int syncFile(int fd) {
   int result;
   do {
-    result = fileSeam().fsync(fd);
+    result = retryOnDescriptor(fd, [fd] { return fileSeam().fsync(fd); });
   } while (result < 0 && errno == EINTR);
   return result;
 }
@@ -131,24 +140,27 @@ bool lockFile(int fd, FileLock kind) {
   const int operation = (kind == FileLock::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
   int result;
   do {
-    result = fileSeam().flock(fd, operation);
+    result = retryOnDescriptor(fd, [=] { return fileSeam().flock(fd, operation); });
   } while (result < 0 && errno == EINTR);
   return result == 0;
 }
 
 bool isFileAt(int fd, std::string_view dosPath) {
   struct stat open, entry;
-  return ::fstat(fd, &open) == 0 && statPath(dosPath, entry) &&
+  return fileSeam().fstat(fd, &open) == 0 && statPath(dosPath, entry) &&
          open.st_dev == entry.st_dev && open.st_ino == entry.st_ino;
 }
 
 bool isRegularFile(int fd) {
   struct stat info;
-  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  return fileSeam().fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // Not retried on EINTR: Linux has released the descriptor either way.
-int closeFile(int fd) { return fileSeam().close(fd); }
+int closeFile(int fd) {
+  forgetDescriptorDrive(fd);
+  return fileSeam().close(fd);
+}
 
 bool fileExists(std::string_view dosPath) {
   struct stat info;
@@ -162,23 +174,34 @@ bool isDirectory(std::string_view dosPath) {
 
 bool entryExists(std::string_view dosPath) {
   struct stat info;
-  return lstatPath(dosPath, info);
+  return statPath(dosPath, info, false);
 }
 
 bool removeFile(std::string_view dosPath) {
-  std::string host;
-  return toHost(dosPath, host) && fileSeam().unlink(host.c_str()) == 0;
+  return retryOnPath(dosPath, [dosPath] {
+    std::string host;
+    return toHost(dosPath, host) && fileSeam().unlink(host.c_str()) == 0;
+  });
 }
 
 bool renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
-  std::string from, to;
-  if (!toHost(fromDosPath, from) || !toHost(toDosPath, to)) return false;
-  return fileSeam().rename(from.c_str(), to.c_str()) == 0;
+  auto renameOnce = [=] {
+    std::string from, to;
+    if (!toHost(fromDosPath, from) || !toHost(toDosPath, to)) return false;
+    return fileSeam().rename(from.c_str(), to.c_str()) == 0;
+  };
+  // Either drive may be the one that is not ready.
+  return retryDeviceErrors(renameOnce, [=](int error) {
+    auto drive = notReadyDrive(fromDosPath, error);
+    return drive ? drive : notReadyDrive(toDosPath, error);
+  });
 }
 
 bool makeDirectory(std::string_view dosPath) {
-  std::string host;
-  return toHost(dosPath, host) && ::mkdir(host.c_str(), kNewDirectoryMode) == 0;
+  return retryOnPath(dosPath, [dosPath] {
+    std::string host;
+    return toHost(dosPath, host) && fileSeam().mkdir(host.c_str(), kNewDirectoryMode) == 0;
+  });
 }
 
 std::string lastErrorText() { return std::strerror(errno); }

@@ -1,5 +1,7 @@
 // DOS file services: open, create, read, write, seek and close, existence
 // tests and removal, all through the file seam and the DOS path rules.
+// A drive that is not ready is put to the device-error handler (see
+// device_error.h) inside the operation that met it.
 #pragma once
 
 #include <cstddef>

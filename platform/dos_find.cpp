@@ -1,14 +1,16 @@
 // DOS pattern search over a host directory.
 #include "platform/dos_find.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
-#include "platform/dos_path.h"
 #include "platform/ascii.h"
+#include "platform/device_error_retry.h"
+#include "platform/dos_path.h"
+#include "platform/file_seam.h"
 
 namespace platform {
 namespace {
@@ -58,17 +60,40 @@ bool byName(const FoundFile& a, const FoundFile& b) {
   return order != 0 ? order < 0 : a.name < b.name;
 }
 
-FoundFile entryOf(const std::string& directory, const char* name) {
+// The entry as found; nullopt (errno set) when it cannot be examined. One
+// that went away since the listing counts as examined, with no size or time.
+std::optional<FoundFile> entryOf(const std::string& directory, const std::string& name) {
   FoundFile found;
   found.name = name;
   std::string path = directory + (directory.ends_with('/') ? "" : "/") + name;
   struct stat info;
-  if (::stat(path.c_str(), &info) == 0 || ::lstat(path.c_str(), &info) == 0) {
+  if (fileSeam().stat(path.c_str(), &info) == 0 || fileSeam().lstat(path.c_str(), &info) == 0) {
     found.isDirectory = S_ISDIR(info.st_mode);
     found.size = static_cast<int64_t>(info.st_size);
     found.time = FileTime{static_cast<int64_t>(info.st_mtim.tv_sec),
                           static_cast<int32_t>(info.st_mtim.tv_nsec)};
+  } else if (errno != ENOENT) {
+    return std::nullopt;
   }
+  return found;
+}
+
+// The matching entries of one host directory, sorted; empty with errno set
+// when none matched (ENOENT) or the directory could not be read.
+std::vector<FoundFile> matchingEntries(std::string_view dosDirectory,
+                                       std::string_view namePattern) {
+  std::vector<FoundFile> found;
+  auto directory = hostPath(dosDirectory);
+  std::vector<std::string> names;
+  if (!directory || fileSeam().listDirectory(directory->c_str(), names) != 0) return found;
+  for (const auto& name : names) {
+    if (!wildcardMatch(namePattern, name)) continue;
+    auto entry = entryOf(*directory, name);
+    if (!entry) return {};
+    found.push_back(std::move(*entry));
+  }
+  std::sort(found.begin(), found.end(), byName);
+  if (found.empty()) errno = ENOENT;
   return found;
 }
 
@@ -86,23 +111,11 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
 
 std::vector<FoundFile> findFiles(std::string_view dosPattern) {
   size_t split = directoryPartLength(dosPattern);
-  std::string_view directoryPart = dosPattern.substr(0, split);
-  std::string_view namePattern = dosPattern.substr(split);
   // "A:" alone names the drive's current directory, "" the current one.
-  auto directory = hostPath(directoryPart.empty() ? std::string_view(".") : directoryPart);
-  std::vector<FoundFile> found;
-  if (!directory) return found;
-  DIR* dir = ::opendir(directory->c_str());
-  if (!dir) return found;
-  while (const dirent* entry = ::readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (wildcardMatch(namePattern, name)) found.push_back(entryOf(*directory, entry->d_name));
-  }
-  ::closedir(dir);
-  std::sort(found.begin(), found.end(), byName);
-  if (found.empty()) errno = ENOENT;
-  return found;
+  const std::string_view directory =
+      split == 0 ? std::string_view(".") : dosPattern.substr(0, split);
+  const std::string_view namePattern = dosPattern.substr(split);
+  return retryOnPath(directory, [=] { return matchingEntries(directory, namePattern); });
 }
 
 }  // namespace platform

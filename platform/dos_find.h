@@ -22,7 +22,8 @@ struct FoundFile {
 // part follows the DOS wildcard rules (see wildcardMatch). Files and
 // directories alike, "." and ".." never; sorted by name in ASCII without
 // regard to case. An empty result sets errno: ENOENT when nothing matched,
-// or the reason the directory could not be read (ENODEV: unmapped drive).
+// or the reason the directory or one of its entries could not be read
+// (ENODEV: unmapped drive).
 std::vector<FoundFile> findFiles(std::string_view dosPattern);
 
 // DOS 8.3 wildcard matching, without regard to case (ASCII). Pattern and

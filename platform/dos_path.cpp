@@ -3,7 +3,6 @@
 #include "platform/dos_path.h"
 #include "platform/ascii.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,9 @@
 #include <climits>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/device_error_retry.h"
+#include "platform/file_seam.h"
 
 namespace platform {
 namespace {
@@ -93,30 +95,37 @@ std::string joinHost(const std::string& base, const Parts& parts) {
 // The name of `part` as it is on disk in `directory`: the exact name if it
 // exists, else the first match without regard to case (in sorted order, so
 // the choice does not depend on the directory's listing order), else nullopt.
-std::optional<std::string> existingName(const std::string& directory, const std::string& part) {
+// A drive that is not ready while looking sets notReady (errno says why).
+std::optional<std::string> existingName(const std::string& directory, const std::string& part,
+                                        bool& notReady) {
   struct stat info;
-  if (::lstat(joinHost(directory, {part}).c_str(), &info) == 0) return part;
-  DIR* dir = ::opendir(directory.empty() ? "/" : directory.c_str());
-  if (!dir) return std::nullopt;
-  std::optional<std::string> found;
-  while (const dirent* entry = ::readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (equalNoCase(name, part) && (!found || name < *found)) found = std::string(name);
+  if (fileSeam().lstat(joinHost(directory, {part}).c_str(), &info) == 0) return part;
+  std::vector<std::string> names;
+  if (isNotReadyError(errno) ||
+      fileSeam().listDirectory(directory.empty() ? "/" : directory.c_str(), names) != 0) {
+    notReady = isNotReadyError(errno);
+    return std::nullopt;
   }
-  ::closedir(dir);
+  std::optional<std::string> found;
+  for (auto& name : names) {
+    if (equalNoCase(name, part) && (!found || name < *found)) found = std::move(name);
+  }
   return found;
 }
 
 // Replaces each part that exists in another case by its name on disk. Once a
-// part is missing, those below it cannot exist and stay as written.
-void matchCase(const std::string& base, Parts& parts) {
+// part is missing, those below it cannot exist and stay as written. False
+// (errno set) when the drive was not ready to be looked at.
+bool matchCase(const std::string& base, Parts& parts) {
   std::string directory = base;
   for (auto& part : parts) {
-    auto name = existingName(directory, part);
-    if (!name) return;
+    bool notReady = false;
+    auto name = existingName(directory, part, notReady);
+    if (!name) return !notReady;
     part = std::move(*name);
     directory = joinHost(directory, {part});
   }
+  return true;
 }
 
 // Lexically normal absolute form of a host directory (relative ones are
@@ -237,6 +246,15 @@ std::nullopt_t noDevice() {
   return std::nullopt;
 }
 
+// The drive a DOS path names (its letter, else the current drive), taken
+// off the path; -1 for a character that is no drive letter.
+int takeDrive(std::string_view& dosPath) {
+  if (dosPath.size() < 2 || dosPath[1] != ':') return driveMap().current;
+  const char letter = asciiUpper(dosPath[0]);
+  dosPath.remove_prefix(2);
+  return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
+}
+
 // Splits off the drive and makes the path absolute within it.
 std::optional<Resolved> resolve(std::string_view dosPath) {
   ensureInitialised();
@@ -246,13 +264,7 @@ std::optional<Resolved> resolve(std::string_view dosPath) {
     appendParts(out.parts, splitHost(dosPath));
     return out;
   }
-  out.drive = driveMap().current;
-  if (dosPath.size() >= 2 && dosPath[1] == ':') {
-    char letter = asciiUpper(dosPath[0]);
-    if (letter < 'A' || letter > 'Z') return noDevice();
-    out.drive = letter - 'A';
-    dosPath.remove_prefix(2);
-  }
+  out.drive = takeDrive(dosPath);
   if (!validDrive(out.drive)) return noDevice();
   driveMap().lastDrive = out.drive;
   if (dosPath.empty() || !isSeparator(dosPath[0])) out.parts = driveMap().drives[out.drive].current;
@@ -266,7 +278,33 @@ std::string baseDirectory(const Resolved& path) {
 
 bool isHostDirectory(const std::string& path) {
   struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return fileSeam().stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool changeDirectoryOnce(std::string_view dosPath) {
+  auto path = resolve(dosPath);
+  if (!path) return false;
+  std::string base = baseDirectory(*path);
+  if (!matchCase(base, path->parts)) return false;
+  std::string host = joinHost(base, path->parts);
+  struct stat info;
+  if (fileSeam().stat(host.c_str(), &info) != 0) return false;
+  if (!S_ISDIR(info.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  if (path->drive < 0) {
+    // A host directory: it becomes current on the drive that holds it.
+    Parts below;
+    path->drive = deepestDrive(realDirectory(host), below);
+    if (path->drive < 0) {
+      errno = ENOENT;
+      return false;
+    }
+    path->parts = std::move(below);
+  }
+  driveMap().drives[path->drive].current = std::move(path->parts);
+  return true;
 }
 
 }  // namespace
@@ -326,6 +364,13 @@ bool driveReady(int drive) {
   return validDrive(drive) && isHostDirectory(driveMap().drives[drive].directory);
 }
 
+int driveOf(std::string_view dosPath) {
+  if (!dosPath.empty() && dosPath[0] == '/') return -1;
+  ensureInitialised();
+  const int drive = takeDrive(dosPath);
+  return validDrive(drive) ? drive : -1;
+}
+
 bool isNotReadyError(int errorNumber) {
   return errorNumber == ENOMEDIUM || errorNumber == ENXIO || errorNumber == EIO;
 }
@@ -348,29 +393,7 @@ std::string currentDirectory(int drive) {
 }
 
 bool changeDirectory(std::string_view dosPath) {
-  auto path = resolve(dosPath);
-  if (!path) return false;
-  std::string base = baseDirectory(*path);
-  matchCase(base, path->parts);
-  std::string host = joinHost(base, path->parts);
-  struct stat info;
-  if (::stat(host.c_str(), &info) != 0) return false;
-  if (!S_ISDIR(info.st_mode)) {
-    errno = ENOTDIR;
-    return false;
-  }
-  if (path->drive < 0) {
-    // A host directory: it becomes current on the drive that holds it.
-    Parts below;
-    path->drive = deepestDrive(realDirectory(host), below);
-    if (path->drive < 0) {
-      errno = ENOENT;
-      return false;
-    }
-    path->parts = std::move(below);
-  }
-  driveMap().drives[path->drive].current = std::move(path->parts);
-  return true;
+  return retryOnPath(dosPath, [dosPath] { return changeDirectoryOnce(dosPath); });
 }
 
 std::optional<std::string> hostPath(std::string_view dosPath) {
@@ -381,7 +404,7 @@ std::optional<std::string> hostPath(std::string_view dosPath) {
   auto path = resolve(dosPath);
   if (!path) return std::nullopt;
   std::string base = baseDirectory(*path);
-  matchCase(base, path->parts);
+  if (!matchCase(base, path->parts)) return std::nullopt;
   return joinHost(base, path->parts);
 }
 

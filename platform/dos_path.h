@@ -36,6 +36,9 @@ int currentDrive();
 bool setCurrentDrive(int drive);       // false if the drive is not mapped
 int logicalDriveCount();               // position of the highest mapped letter (A = 1)
 bool driveReady(int drive);            // mapped and its directory is there
+// The drive a DOS path lies on (its letter, else the current drive); -1 for
+// a host path ('/...') or a drive that is not mapped.
+int driveOf(std::string_view dosPath);
 // True for the errors that mean a drive is not ready (no medium, a device
 // that is gone, an I/O error): the ones a device-error handler may retry.
 bool isNotReadyError(int errorNumber);
@@ -55,7 +58,8 @@ bool changeDirectory(std::string_view dosPath);
 // case is replaced by the existing name; parts that do not exist stay as
 // written (so a file being created gets the name as written). ".." never
 // climbs above a drive's directory. Returns nullopt (errno ENODEV) for a
-// path on an unmapped drive.
+// path on an unmapped drive, and with the host's errno when a directory on
+// the way could not be looked at because its drive is not ready.
 std::optional<std::string> hostPath(std::string_view dosPath);
 
 }  // namespace platform

@@ -1,11 +1,14 @@
 // The real file seam: each call goes straight to the system.
 #include "platform/file_seam.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -37,6 +40,39 @@ int FileSeam::rename(const char* fromHostPath, const char* toHostPath) {
   return ::rename(fromHostPath, toHostPath);
 }
 int FileSeam::unlink(const char* hostPath) { return ::unlink(hostPath); }
+int FileSeam::stat(const char* hostPath, struct stat* info) { return ::stat(hostPath, info); }
+int FileSeam::lstat(const char* hostPath, struct stat* info) { return ::lstat(hostPath, info); }
+int FileSeam::fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
+int FileSeam::mkdir(const char* hostPath, mode_t mode) { return ::mkdir(hostPath, mode); }
+int FileSeam::rmdir(const char* hostPath) { return ::rmdir(hostPath); }
+int FileSeam::statvfs(const char* hostPath, struct statvfs* info) {
+  return ::statvfs(hostPath, info);
+}
+int FileSeam::utimensat(const char* hostPath, const timespec times[2], int flags) {
+  return ::utimensat(AT_FDCWD, hostPath, times, flags);
+}
+int FileSeam::futimens(int fd, const timespec times[2]) { return ::futimens(fd, times); }
+
+int FileSeam::listDirectory(const char* hostPath, std::vector<std::string>& names) {
+  names.clear();
+  DIR* dir = ::opendir(hostPath);
+  if (!dir) return -1;
+  // readdir tells its end from a failure only through errno.
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+    errno = 0;
+  }
+  const int readError = errno;
+  ::closedir(dir);
+  if (readError != 0) {
+    names.clear();
+    errno = readError;
+    return -1;
+  }
+  return 0;
+}
 
 FileSeam& fileSeam() { return current ? *current : realSeam(); }
 

@@ -3,9 +3,14 @@
 // fail (a full disk, a drive that is not ready, a short read).
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 
 #include <cstddef>
+#include <ctime>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -23,6 +28,18 @@ class FileSeam {
   virtual int flock(int fd, int operation);
   virtual int rename(const char* fromHostPath, const char* toHostPath);
   virtual int unlink(const char* hostPath);
+  virtual int stat(const char* hostPath, struct stat* info);
+  virtual int lstat(const char* hostPath, struct stat* info);
+  virtual int fstat(int fd, struct stat* info);
+  virtual int mkdir(const char* hostPath, mode_t mode);
+  virtual int rmdir(const char* hostPath);
+  virtual int statvfs(const char* hostPath, struct statvfs* info);
+  // utimensat relative to the working directory (AT_FDCWD).
+  virtual int utimensat(const char* hostPath, const timespec times[2], int flags);
+  virtual int futimens(int fd, const timespec times[2]);
+  // The names in a directory, "." and ".." left out, in the host's order:
+  // 0, or -1 with errno set (opendir, readdir and closedir in one).
+  virtual int listDirectory(const char* hostPath, std::vector<std::string>& names);
 };
 
 // The seam in force; the real system unless a test installed another.

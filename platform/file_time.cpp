@@ -1,4 +1,4 @@
-// File stamps through stat/utimensat; local time through localtime_r/mktime.
+// File stamps through stat/utimensat of the file seam; local time through localtime_r/mktime.
 #include "platform/file_time.h"
 
 #include <fcntl.h>
@@ -7,7 +7,9 @@
 #include <ctime>
 #include <string>
 
+#include "platform/device_error_retry.h"
 #include "platform/dos_path.h"
+#include "platform/file_seam.h"
 
 namespace platform {
 namespace {
@@ -28,31 +30,33 @@ void fillTimes(timespec (&times)[2], FileTime time) {
 }  // namespace
 
 std::optional<FileTime> fileTime(std::string_view dosPath) {
-  auto host = hostPath(dosPath);
-  if (!host) return std::nullopt;
-  struct stat info;
-  if (::stat(host->c_str(), &info) != 0) return std::nullopt;
-  return modificationOf(info);
+  return retryOnPath(dosPath, [dosPath]() -> std::optional<FileTime> {
+    auto host = hostPath(dosPath);
+    struct stat info;
+    if (!host || fileSeam().stat(host->c_str(), &info) != 0) return std::nullopt;
+    return modificationOf(info);
+  });
 }
 
 std::optional<FileTime> fileTime(int fd) {
   struct stat info;
-  if (::fstat(fd, &info) != 0) return std::nullopt;
+  if (retryOnDescriptor(fd, [&] { return fileSeam().fstat(fd, &info); }) != 0) return std::nullopt;
   return modificationOf(info);
 }
 
 bool setFileTime(std::string_view dosPath, FileTime time) {
-  auto host = hostPath(dosPath);
-  if (!host) return false;
   timespec times[2];
   fillTimes(times, time);
-  return ::utimensat(AT_FDCWD, host->c_str(), times, 0) == 0;
+  return retryOnPath(dosPath, [&] {
+    auto host = hostPath(dosPath);
+    return host && fileSeam().utimensat(host->c_str(), times, 0) == 0;
+  });
 }
 
 bool setFileTime(int fd, FileTime time) {
   timespec times[2];
   fillTimes(times, time);
-  return ::futimens(fd, times) == 0;
+  return retryOnDescriptor(fd, [&] { return fileSeam().futimens(fd, times); }) == 0;
 }
 
 LocalTime toLocalTime(FileTime time) {

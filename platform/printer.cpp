@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/file_seam.h"
 #include "platform/write_signals.h"
 
 extern char** environ;
@@ -25,7 +26,7 @@ constexpr const char* kFallbackFile = "PRN.TXT";
 
 bool isExecutable(const std::string& path) {
   struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+  return fileSeam().stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
          ::access(path.c_str(), X_OK) == 0;
 }
 

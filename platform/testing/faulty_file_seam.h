@@ -1,6 +1,7 @@
-// A file seam for tests that makes one chosen call fail: the Nth read or
-// write (counting from 1, across all files) returns -1 with the given errno.
-// pread counts as a read, fdatasync as an fsync.
+// A file seam for tests that makes one chosen call fail: the Nth call of the
+// chosen kind (counting from 1, across all files) returns -1 with the given
+// errno; 0 fails none and only counts. Call::Any counts every call of every
+// kind, so that a test can fail each call of an operation in turn.
 // Everything else goes to the real system.
 #pragma once
 
@@ -12,7 +13,24 @@ namespace platform::testing {
 
 class FaultyFileSeam : public FileSeam {
  public:
-  enum class Call { Read, Write, Open, Fsync, Rename };
+  enum class Call {
+    Read,           // read, pread
+    Write,
+    Open,
+    Fsync,
+    Rename,
+    Stat,           // stat, lstat, fstat
+    Mkdir,
+    Rmdir,
+    ListDirectory,
+    FreeSpace,      // statvfs
+    Time,           // utimensat, futimens
+    Unlink,
+    Close,          // the descriptor is released all the same, as on Linux
+    Seek,
+    Lock,           // flock
+    Any,
+  };
 
   FaultyFileSeam(Call call, int failOnCall, int error = EIO)
       : call_(call), failOn_(failOnCall), error_(error) {}
@@ -32,14 +50,57 @@ class FaultyFileSeam : public FileSeam {
   ssize_t write(int fd, const void* buffer, size_t count) override {
     return shouldFail(Call::Write) ? fail() : FileSeam::write(fd, buffer, count);
   }
+  off_t lseek(int fd, off_t offset, int whence) override {
+    return shouldFail(Call::Seek) ? fail() : FileSeam::lseek(fd, offset, whence);
+  }
+  int close(int fd) override {
+    if (!shouldFail(Call::Close)) return FileSeam::close(fd);
+    FileSeam::close(fd);
+    return fail();
+  }
   int fsync(int fd) override { return shouldFail(Call::Fsync) ? fail() : FileSeam::fsync(fd); }
+  int flock(int fd, int operation) override {
+    return shouldFail(Call::Lock) ? fail() : FileSeam::flock(fd, operation);
+  }
   int rename(const char* from, const char* to) override {
     return shouldFail(Call::Rename) ? fail() : FileSeam::rename(from, to);
+  }
+  int unlink(const char* path) override {
+    return shouldFail(Call::Unlink) ? fail() : FileSeam::unlink(path);
+  }
+  int stat(const char* path, struct stat* info) override {
+    return shouldFail(Call::Stat) ? fail() : FileSeam::stat(path, info);
+  }
+  int lstat(const char* path, struct stat* info) override {
+    return shouldFail(Call::Stat) ? fail() : FileSeam::lstat(path, info);
+  }
+  int fstat(int fd, struct stat* info) override {
+    return shouldFail(Call::Stat) ? fail() : FileSeam::fstat(fd, info);
+  }
+  int mkdir(const char* path, mode_t mode) override {
+    return shouldFail(Call::Mkdir) ? fail() : FileSeam::mkdir(path, mode);
+  }
+  int rmdir(const char* path) override {
+    return shouldFail(Call::Rmdir) ? fail() : FileSeam::rmdir(path);
+  }
+  int statvfs(const char* path, struct statvfs* info) override {
+    return shouldFail(Call::FreeSpace) ? fail() : FileSeam::statvfs(path, info);
+  }
+  int utimensat(const char* path, const timespec times[2], int flags) override {
+    return shouldFail(Call::Time) ? fail() : FileSeam::utimensat(path, times, flags);
+  }
+  int futimens(int fd, const timespec times[2]) override {
+    return shouldFail(Call::Time) ? fail() : FileSeam::futimens(fd, times);
+  }
+  int listDirectory(const char* path, std::vector<std::string>& names) override {
+    if (!shouldFail(Call::ListDirectory)) return FileSeam::listDirectory(path, names);
+    names.clear();
+    return fail();
   }
 
  private:
   bool shouldFail(Call call) {
-    if (call != call_) return false;
+    if (call_ != Call::Any && call != call_) return false;
     return ++seen_ == failOn_;
   }
   int fail() {
