@@ -7,6 +7,7 @@
 #include "install/services/installer_exit.h"
 #include "install/services/keyboard.h"
 #include "install/services/prompts.h"
+#include "install/services/screen_buffer.h"
 #include "install/services/screen_session.h"
 #include "install/services/status_line.h"
 #include "install/services/testing/memory_display.h"
