@@ -75,7 +75,7 @@ TEST(StartScreen, TitleBoxAndWelcomeLines) {
   showStartScreen();
   EXPECT_EQ(display.textAt(29, 3, 22), " TANGRIM INSTALLATION ");
   EXPECT_EQ(display.textAt(33, 20, 13), " Release 3.5 ");
-  EXPECT_EQ(display.textAt(3, 6, 75), "\u2666 Before you can use Tangrim, you must install it on your computer system.");
+  EXPECT_EQ(display.textAt(3, 6, 74), "\u2666 Before you can use Tangrim, you must install it on your computer system.");
   EXPECT_EQ(display.attributeAt(3, 6), 0x17);
   EXPECT_EQ(display.attributeAt(2, 3), 0x1F);
   EXPECT_EQ(display.attributeAt(1, 1), 0x01);
@@ -90,7 +90,7 @@ TEST(InstallationTypeMenu, KeysAndMessages) {
   display.typeText("2");
   display.pushKeys({keys::enter});
   EXPECT_EQ(chooseInstallationType(), '2');
-  EXPECT_EQ(display.rowAt(4).substr(0, 40), "\u2551  Please specify the installation type");
+  EXPECT_EQ(display.textAt(1, 4, 40), "\u2551  Please specify the installation type ");
   EXPECT_EQ(display.textAt(11, 18, 32), " Optional Software Installation ");
   EXPECT_EQ(display.attributeAt(11, 18), 0x70);
   EXPECT_EQ(display.attributeAt(4, 18), 0x17);

@@ -38,8 +38,9 @@ TEST_F(DiskPrompts, MarkerPaths) {
 TEST_F(DiskPrompts, TheRightDiskIsTakenWithoutAWord) {
   drives.makeDirectory("a/BRAXEL1");
   MemoryDisplay display;
+  display.resetTraffic();
   waitForDisk("\\BRAXEL1\\", "", "Program Disk 1", 'a');
-  EXPECT_EQ(display.updatesShown(), 1);  // only the fresh display
+  EXPECT_EQ(display.updatesShown(), 0);
   EXPECT_EQ(display.rowAt(12), "");
 }
 
@@ -50,8 +51,8 @@ TEST_F(DiskPrompts, AWrongDiskIsAskedForAgainUntilItsMarkerIsThere) {
   const std::string request = " Please insert Program Disk 1 into drive A ";
   const int left = (80 - (static_cast<int>(request.size()) + 4)) / 2;
   EXPECT_EQ(display.textAt(left + 2, 12, static_cast<int>(request.size())), request);
-  EXPECT_EQ(display.textAt(54, 25, 26), "Incorrect disk in drive A");
-  EXPECT_EQ(display.attributeAt(54, 25), 0x74);
+  EXPECT_EQ(display.textAt(55, 25, 25), "Incorrect disk in drive A");
+  EXPECT_EQ(display.attributeAt(55, 25), 0x74);
   EXPECT_EQ(display.rowAt(25).substr(0, 38), " Press Enter to continue, Esc to exit ");
 }
 

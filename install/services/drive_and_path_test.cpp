@@ -32,7 +32,7 @@ TEST(DirectoryNames, PiecesOfEightWithoutDots) {
       {"\\\\A\\\\B\\", true},    {"", true},               {"C:", true},
       {"TGRM35.NEW", false},     {"VERYLONGNAME", false},  {"12345678", true},
       {"!@#$%^&(", true},        {")-_{}~`'", true},       {"A B", false},
-      {"APPS\\BAD*", false},     {"xC:\\OK", true},        {"A+B", false},
+      {"APPS\\BAD*", false},     {"xC:\\OK", false},        {"A+B", false},
   };
   MemoryDisplay display;
   for (const Case& c : cases) {

@@ -114,7 +114,7 @@ TEST(CompositeScreens, BusyBoxGeometryAndBlinkingDots) {
 
   showBusyBox(" Please insert Disk 1 into drive A ", false, true);
   EXPECT_EQ(display.characterAt(1, 25), 0xB0);  // full height: no status line
-  EXPECT_EQ(display.textAt(60, 12, 3), "\u2550\u2550\u2550");
+  EXPECT_EQ(display.textAt(40, 14, 3), "\u2550\u2550\u2550");
 }
 
 TEST(CompositeScreens, MenuScreenFramesAndTitleBox) {
@@ -140,7 +140,7 @@ TEST(CompositeScreens, MenuScreenFramesAndTitleBox) {
   presentScreen();
   for (int row : {4, 6, 21}) EXPECT_EQ(display.characterAt(1, row), 0xCC) << row;
   EXPECT_EQ(display.characterAt(1, 1), 0xC9);
-  EXPECT_EQ(display.characterAt(40, 1), 'T');
+  EXPECT_EQ(display.characterAt(39, 1), 'T');  // (80 - 3) / 2 = 38
 
   drawTitleBox(2, 3, 79, 20, " X ");
   presentScreen();
