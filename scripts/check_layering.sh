@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# What each library may include, checked on the sources: each program
+# depends on platform/ only, never on another program; platform/ depends on
+# no program; inside the programs, the table library knows nothing of the
+# rest of fiximp, and the installer's services nothing of its flows. The
+# terminal library is used inside platform/ alone.
+set -u
+root=${1:-$(dirname "$0")/..}
+cd "$root" || exit 2
+status=0
+
+# refuse DIRECTORY REGEX WHY [FILES-TO-SKIP-REGEX]
+refuse() {
+  local found
+  found=$(grep -rnE --include='*.h' --include='*.cpp' "$2" "$1" | grep -vE "${4:-^$}")
+  if [ -n "$found" ]; then
+    echo "$3:"
+    echo "$found"
+    status=1
+  fi
+}
+
+refuse platform '#include "(fiximp|install|korve|tools)/' "platform/ includes a program"
+refuse platform '#include "platform/testing/' "platform/ includes its test helpers" '^platform/testing/|_test\.cpp:'
+refuse korve '#include "(fiximp|install|tools)/' "KORVE includes another program"
+refuse fiximp '#include "(install|korve|tools)/' "fiximp includes another program"
+refuse install '#include "(fiximp|korve|tools)/' "install includes another program"
+refuse fiximp/table '#include "fiximp/(shell|spec|screen|import)/' "the table library includes the rest of fiximp"
+refuse install/services '#include "install/flows/' "the installer's services include its flows"
+refuse tools '#include "(install|korve)/|#include "fiximp/(shell|spec|screen|import)/' "a tool includes more than the table library"
+refuse . '#include <(n?curses(w)?|term)\.h>' "the terminal library outside platform/" '^\./(platform|build[^/]*)/'
+
+[ "$status" = 0 ] && echo "layering holds"
+exit "$status"
