@@ -10,6 +10,6 @@
 int main(int argc, char** argv) {
   platform::guardStandardStreams();
   platform::ignoreWriteSignals();
-  platform::initDrives(platform::DriveDefaults::Installer);
+  platform::initDrives(platform::DriveDefaults::AlsoProgramDirectoryAsA);
   return install::runInstaller(std::vector<std::string>(argv + 1, argv + argc));
 }

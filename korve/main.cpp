@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
   platform::guardStandardStreams();
   platform::ignoreWriteSignals();
-  platform::initDrives(platform::DriveDefaults::Plain);
+  platform::initDrives(platform::DriveDefaults::WorkingDirectoryAsC);
   const std::vector<std::string> args(argv, argv + argc);
   korve::StdioSink out(stdout);
   korve::StdioSink diagnostics(stderr);

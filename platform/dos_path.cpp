@@ -316,7 +316,7 @@ void initDrives(DriveDefaults defaults) {
   std::string cwd = workingDirectory();
   readDriveVariable(cwd);
   if (!map.drives[2].mapped) mapDrive(2, cwd);
-  if (defaults == DriveDefaults::Installer && !map.drives[0].mapped) {
+  if (defaults == DriveDefaults::AlsoProgramDirectoryAsA && !map.drives[0].mapped) {
     mapDrive(0, programDirectory());
   }
   Parts below;

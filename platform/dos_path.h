@@ -13,20 +13,22 @@
 
 namespace platform {
 
-// Which program is running: the installer's drive defaults differ.
-enum class DriveDefaults { Plain, Installer };
+// The drives a program has when DOS_DRIVES does not name them: C: the
+// working directory, and for a program run from its distribution disk also
+// A: the directory that holds it.
+enum class DriveDefaults { WorkingDirectoryAsC, AlsoProgramDirectoryAsA };
 
 // Reads DOS_DRIVES and sets up the drive map, the current drive and each
 // drive's current directory. Called once at program start; tests call it
 // again after changing the environment or the working directory.
-// Plain: C: is the working directory unless DOS_DRIVES names it.
-// Installer: also A: is the directory holding the running program.
+// WorkingDirectoryAsC: C: is the working directory unless DOS_DRIVES names it.
+// AlsoProgramDirectoryAsA: also A: is the directory holding the running program.
 // The current drive is the one whose directory holds the working directory
 // most deeply, its current directory the rest of the way (C:\ if no drive
 // holds it). Malformed DOS_DRIVES entries are skipped; relative directories
 // are taken from the working directory. Everything below initialises the
 // drives itself if no call came first.
-void initDrives(DriveDefaults defaults = DriveDefaults::Plain);
+void initDrives(DriveDefaults defaults = DriveDefaults::WorkingDirectoryAsC);
 // What initDrives skipped in DOS_DRIVES, as one line for the user, or "".
 const std::string& driveMapProblem();
 

@@ -155,7 +155,7 @@ TEST(DosDrives, DefaultsAndMalformedEntries) {
   EXPECT_EQ(driveDirectory(C), box.root().string());
   EXPECT_EQ(logicalDriveCount(), 3);
   // The installer: A: is the directory of the running program.
-  box.useDrives("", DriveDefaults::Installer);
+  box.useDrives("", DriveDefaults::AlsoProgramDirectoryAsA);
   auto exe = std::filesystem::read_symlink("/proc/self/exe");
   EXPECT_EQ(driveDirectory(A), exe.parent_path().string());
   EXPECT_EQ(currentDrive(), C);

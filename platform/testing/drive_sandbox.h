@@ -37,7 +37,7 @@ class DriveSandbox {
   std::string path(const std::string& relative) const { return (root() / relative).string(); }
 
   // Sets DOS_DRIVES (nullptr: unset) and reads the drive map again.
-  void useDrives(const char* value, DriveDefaults defaults = DriveDefaults::Plain) {
+  void useDrives(const char* value, DriveDefaults defaults = DriveDefaults::WorkingDirectoryAsC) {
     if (value) {
       ::setenv("DOS_DRIVES", value, 1);
     } else {
@@ -46,7 +46,7 @@ class DriveSandbox {
     initDrives(defaults);
   }
   // Changes the working directory (relative to the sandbox), then re-reads.
-  void enter(const std::string& relative, DriveDefaults defaults = DriveDefaults::Plain) {
+  void enter(const std::string& relative, DriveDefaults defaults = DriveDefaults::WorkingDirectoryAsC) {
     std::filesystem::current_path(root() / relative);
     initDrives(defaults);
   }
