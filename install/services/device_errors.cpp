@@ -10,6 +10,7 @@
 #include "install/services/keyboard.h"
 #include "install/services/program_end.h"
 #include "install/services/screen_buffer.h"
+#include "install/services/screen_layouts.h"
 #include "install/services/status_line.h"
 #include "platform/dos_path.h"
 
@@ -70,22 +71,9 @@ platform::DeviceErrorAnswer onDeviceError(const platform::DeviceError& error) {
 }
 
 AnswerPosition drawErrorBox(std::string_view text) {
-  int length = static_cast<int>(text.size());
-  int left = (80 - (length + 10)) / 2;
-  int right = left + length + 10;
-  clearScreen();
-  clearScreenBuffer();
-  setCursorFollows(false);
-  fillBackground(1, 1, 80, 24);
-  fillPanel(left, kBoxTop, right, kBoxBottom);
-  drawFrame(left, kBoxTop, right, kBoxBottom);
-  setDrawColor(0, kLightGrey, kRed);
-  moveTo(left + 3, kTextRow);
-  putText(text);
-  blankStatusLine();
-  setCursorFollows(true);
-  presentScreen();
-  return {right - 7, kTextRow};
+  BoxColumns box = composeQuestionBox(text, kBoxTop, kBoxBottom, kTextRow, kLightGrey, kRed);
+  showComposedScreen();
+  return {box.right - 7, kTextRow};
 }
 
 }  // namespace install

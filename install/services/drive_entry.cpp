@@ -5,7 +5,7 @@
 #include "install/services/keyboard.h"
 #include "install/services/location.h"
 #include "install/services/prompts.h"
-#include "install/services/screen_buffer.h"
+#include "install/services/screen_layouts.h"
 #include "install/services/status_line.h"
 #include "platform/dos_path.h"
 
@@ -43,22 +43,9 @@ char pickDefaultDrive(bool forSource) {
 void resetDefaultDrive() { defaultDrive = {}; }
 
 AnswerPosition drawDrivePromptBox(std::string_view prompt) {
-  int length = static_cast<int>(prompt.size());
-  int left = (80 - (length + 10)) / 2;
-  int right = left + length + 10;
-  clearScreen();
-  clearScreenBuffer();
-  setCursorFollows(false);
-  fillBackground(1, 1, 80, 24);
-  fillPanel(left, kBoxTop, right, kBoxBottom);
-  drawFrame(left, kBoxTop, right, kBoxBottom);
-  blankStatusLine();
-  setDrawColor(0, kBlue, kLightGrey);
-  moveTo(left + 3, kPromptRow);
-  putText(prompt);
-  setCursorFollows(true);
-  presentScreen();
-  return {right - 6, kPromptRow};
+  BoxColumns box = composeQuestionBox(prompt, kBoxTop, kBoxBottom, kPromptRow, kBlue, kLightGrey);
+  showComposedScreen();
+  return {box.right - 6, kPromptRow};
 }
 
 char askDrive(std::string_view prompt, bool forSource) {

@@ -10,6 +10,7 @@
 #include "install/services/location.h"
 #include "install/services/path_checks.h"
 #include "install/services/screen_buffer.h"
+#include "install/services/screen_layouts.h"
 #include "install/services/status_line.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -87,24 +88,11 @@ bool acceptPackagePath(const std::string& path) {
 }  // namespace
 
 AnswerPosition drawPathPromptBox(std::string_view prompt) {
-  int length = static_cast<int>(prompt.size());
-  int left = (80 - (length + 10)) / 2;
-  int right = left + length + 10;
-  clearScreen();
-  clearScreenBuffer();
-  setCursorFollows(false);
-  fillBackground(1, 1, 80, 24);
-  fillPanel(left, kBoxTop, right, kBoxBottom);
-  drawFrame(left, kBoxTop, right, kBoxBottom);
-  blankStatusLine();
-  setDrawColor(0, kBlue, kLightGrey);
-  moveTo(left + 3, kPromptRow);
-  putText(prompt);
+  BoxColumns box = composeQuestionBox(prompt, kBoxTop, kBoxBottom, kPromptRow, kBlue, kLightGrey);
   setDrawColor(0, kLightGrey, kBlue);
-  repeatCell(' ', kBandWidth, left + 3, kBandRow);
-  setCursorFollows(true);
-  presentScreen();
-  return {left + 3, kBandRow};
+  repeatCell(' ', kBandWidth, box.left + 3, kBandRow);
+  showComposedScreen();
+  return {box.left + 3, kBandRow};
 }
 
 void resetFirstDirectory() { firstDirectory = true; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "install/services/attributes.h"
+#include "install/services/direct_output.h"
 
 namespace install {
 namespace {
@@ -60,6 +61,29 @@ void drawTitleBox(int left, int top, int right, int bottom, std::string_view tit
   drawFrame(left, top, right, bottom);
   centerText(title, top);
   centerText(" Release 3.5 ", bottom);
+}
+
+BoxColumns composeQuestionBox(std::string_view text, int top, int bottom, int textRow, int background,
+                              int foreground) {
+  int length = static_cast<int>(text.size());
+  BoxColumns box{(80 - (length + 10)) / 2, 0};
+  box.right = box.left + length + 10;
+  clearScreen();
+  clearScreenBuffer();
+  setCursorFollows(false);
+  fillBackground(1, 1, 80, 24);
+  fillPanel(box.left, top, box.right, bottom);
+  drawFrame(box.left, top, box.right, bottom);
+  blankStatusLine();
+  setDrawColor(0, background, foreground);
+  moveTo(box.left + 3, textRow);
+  putText(text);
+  return box;
+}
+
+void showComposedScreen() {
+  setCursorFollows(true);
+  presentScreen();
 }
 
 void showBusyBox(std::string_view text, bool animate, bool fullHeight) {

@@ -36,4 +36,18 @@ void drawTitleBox(int left, int top, int right, int bottom, std::string_view tit
 // background on row 25 too, in place of the status line.
 void showBusyBox(std::string_view text, bool animate, bool fullHeight);
 
+// The columns of a question box: its text's length + 10 wide, centred.
+struct BoxColumns {
+  int left;
+  int right;
+};
+// Clears the display and composes the box of a question from row `top` to
+// `bottom` on the background, with `text` at (left + 3, textRow) in the
+// given colours and a blank status line; cursorFollows is left cleared, for
+// the caller to add to the box before showComposedScreen.
+BoxColumns composeQuestionBox(std::string_view text, int top, int bottom, int textRow, int background,
+                              int foreground);
+// Sets cursorFollows and presents the composed screen.
+void showComposedScreen();
+
 }  // namespace install
