@@ -19,10 +19,6 @@ namespace {
 
 constexpr int kBoxTop = 10, kBoxBottom = 14, kTextRow = 12;
 
-// A device error met while the handler itself works (its exit path) is not
-// asked about again.
-bool handling = false;
-
 // E)xit: unlike abortInstallation, the text mode, the attributes, Ctrl-Break
 // checking and the staged unpacker stay as they are.
 [[noreturn]] void exitFromDeviceError() {
@@ -61,13 +57,12 @@ platform::DeviceErrorAnswer askRetryOrExit(char driveLetter) {
 
 void installDeviceErrorHandler() { platform::setDeviceErrorHandler(onDeviceError); }
 
+// A device error that the handler's own file operations meet (its exit path
+// returning to the start directory) is given up by the platform, never asked
+// about again.
 platform::DeviceErrorAnswer onDeviceError(const platform::DeviceError& error) {
-  if (handling) return platform::DeviceErrorAnswer::Abandon;
-  handling = true;
   if (error.drive < 0) abortInstallation(" Device Error ");
-  platform::DeviceErrorAnswer answer = askRetryOrExit(static_cast<char>('A' + error.drive));
-  handling = false;
-  return answer;
+  return askRetryOrExit(static_cast<char>('A' + error.drive));
 }
 
 AnswerPosition drawErrorBox(std::string_view text) {

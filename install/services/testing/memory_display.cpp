@@ -1,6 +1,7 @@
 #include "install/services/testing/memory_display.h"
 
 #include "install/services/attributes.h"
+#include "install/services/direct_output.h"
 #include "install/services/drive_entry.h"
 #include "install/services/installer_exit.h"
 #include "install/services/path_entry.h"
@@ -15,6 +16,7 @@ namespace {
 
 void startRunState() {
   monoDisplay = false;
+  setTextColor(kClearing);
   resetDefaultDrive();
   resetFirstDirectory();
   setTaskName("Install");
