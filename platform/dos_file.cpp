@@ -184,6 +184,17 @@ bool removeFile(std::string_view dosPath) {
   });
 }
 
+bool makeExecutable(std::string_view dosPath) {
+  return retryOnPath(dosPath, [dosPath] {
+    std::string host;
+    struct stat info;
+    if (!toHost(dosPath, host) || fileSeam().stat(host.c_str(), &info) != 0) return false;
+    mode_t readable = info.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
+    mode_t mode = (info.st_mode & 07777) | (readable >> 2);  // r to x, bit for bit
+    return fileSeam().chmod(host.c_str(), mode) == 0;
+  });
+}
+
 bool renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
   auto renameOnce = [=] {
     std::string from, to;

@@ -64,6 +64,9 @@ bool removeFile(std::string_view dosPath);
 bool renameFile(std::string_view fromDosPath, std::string_view toDosPath);
 // Creates one directory (permission rwx for all, less umask).
 bool makeDirectory(std::string_view dosPath);
+// Lets the file be run as a program: execute permission wherever it may be
+// read (a copied program keeps its read permissions, less umask).
+bool makeExecutable(std::string_view dosPath);
 
 // The system's error text for the last failure.
 std::string lastErrorText();

@@ -408,4 +408,9 @@ std::optional<std::string> hostPath(std::string_view dosPath) {
   return joinHost(base, path->parts);
 }
 
+std::optional<std::string> currentHostDirectory() {
+  int drive = currentDrive();
+  return hostPath(std::string(1, static_cast<char>('A' + drive)) + ":" + currentDirectory(drive));
+}
+
 }  // namespace platform

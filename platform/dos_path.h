@@ -63,5 +63,9 @@ bool changeDirectory(std::string_view dosPath);
 // path on an unmapped drive, and with the host's errno when a directory on
 // the way could not be looked at because its drive is not ready.
 std::optional<std::string> hostPath(std::string_view dosPath);
+// The host directory of the current drive's current directory: where a
+// program started from this one runs, so that "the current directory" means
+// the same to both. nullopt when the current drive is not mapped.
+std::optional<std::string> currentHostDirectory();
 
 }  // namespace platform

@@ -40,6 +40,7 @@ int FileSeam::rename(const char* fromHostPath, const char* toHostPath) {
   return ::rename(fromHostPath, toHostPath);
 }
 int FileSeam::unlink(const char* hostPath) { return ::unlink(hostPath); }
+int FileSeam::chmod(const char* hostPath, mode_t mode) { return ::chmod(hostPath, mode); }
 int FileSeam::stat(const char* hostPath, struct stat* info) { return ::stat(hostPath, info); }
 int FileSeam::lstat(const char* hostPath, struct stat* info) { return ::lstat(hostPath, info); }
 int FileSeam::fstat(int fd, struct stat* info) { return ::fstat(fd, info); }

@@ -28,6 +28,7 @@ class FileSeam {
   virtual int flock(int fd, int operation);
   virtual int rename(const char* fromHostPath, const char* toHostPath);
   virtual int unlink(const char* hostPath);
+  virtual int chmod(const char* hostPath, mode_t mode);
   virtual int stat(const char* hostPath, struct stat* info);
   virtual int lstat(const char* hostPath, struct stat* info);
   virtual int fstat(int fd, struct stat* info);

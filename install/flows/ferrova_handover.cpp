@@ -16,21 +16,13 @@ namespace {
 
 constexpr std::string_view kProgramName = "brovalt.exe";
 
-// The host directory of the current drive's current directory, where a
-// started program must run to see the same current directory.
-std::string currentHostDirectory() {
-  int drive = platform::currentDrive();
-  std::string dosPath = std::string(1, static_cast<char>('A' + drive)) + ":" + platform::currentDirectory(drive);
-  return platform::hostPath(dosPath).value_or("");
-}
-
 // The program's path (a host path, as every started program gets) is its
 // only argument, argument 0.
 void startInPlaceOfInstaller(const std::string& dosPath) {
   std::optional<std::string> program = platform::hostPath(dosPath);
   if (!program) return;
   closeDisplay();
-  platform::startInPlace({*program, {}, currentHostDirectory()});
+  platform::startInPlace({*program, {}, platform::currentHostDirectory().value_or("")});
 }
 
 }  // namespace

@@ -78,4 +78,11 @@ void abortInstallation(std::string_view message) {
   endInstaller(1);
 }
 
+void abortInstallation(const char* format, std::string_view text) {
+  std::string message(format);
+  std::size_t at = message.find("%s");
+  if (at != std::string::npos) message.replace(at, 2, text);
+  abortInstallation(std::string_view(message));
+}
+
 }  // namespace install

@@ -30,6 +30,8 @@ void removeUnpacker();
 // on red, gives the display back, returns to the start directory, puts
 // Ctrl-Break checking back and ends the program with status 1.
 [[noreturn]] void abortInstallation(std::string_view message);
+// abortInstallation with a message whose one "%s" is filled with `text`.
+[[noreturn]] void abortInstallation(const char* format, std::string_view text);
 
 // The "%s canceled " line with the task name (no leading space), as the
 // device-error exit shows it.

@@ -1,7 +1,6 @@
 #include "install/services/path_entry.h"
 
 #include <cerrno>
-#include <cstdio>
 
 #include "install/services/attributes.h"
 #include "install/services/direct_output.h"
@@ -42,11 +41,7 @@ bool directoryPresent(std::string_view dosPath) {
   return false;
 }
 
-[[noreturn]] void cannotAccess(std::string_view path) {
-  char message[160];
-  std::snprintf(message, sizeof message, "Cannot access directory %.*s ", static_cast<int>(path.size()), path.data());
-  abortInstallation(message);
-}
+[[noreturn]] void cannotAccess(std::string_view path) { abortInstallation("Cannot access directory %s ", path); }
 
 // Creates the directory when it is missing, then enters it; fatal when
 // either fails.

@@ -29,6 +29,7 @@ class FaultyFileSeam : public FileSeam {
     Close,          // the descriptor is released all the same, as on Linux
     Seek,
     Lock,           // flock
+    Mode,           // chmod
     Any,
   };
 
@@ -67,6 +68,9 @@ class FaultyFileSeam : public FileSeam {
   }
   int unlink(const char* path) override {
     return shouldFail(Call::Unlink) ? fail() : FileSeam::unlink(path);
+  }
+  int chmod(const char* path, mode_t mode) override {
+    return shouldFail(Call::Mode) ? fail() : FileSeam::chmod(path, mode);
   }
   int stat(const char* path, struct stat* info) override {
     return shouldFail(Call::Stat) ? fail() : FileSeam::stat(path, info);

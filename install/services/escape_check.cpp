@@ -1,0 +1,13 @@
+#include "install/services/escape_check.h"
+
+#include "install/services/keyboard.h"
+#include "install/services/prompts.h"
+
+namespace install {
+
+void lookForEscape() {
+  if (!keyWaiting()) return;
+  if (readKeyQuiet() == kKeyEscape) answerEscape(HintKind::EscToExit);
+}
+
+}  // namespace install

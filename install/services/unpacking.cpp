@@ -1,0 +1,90 @@
+#include "install/services/unpacking.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "install/services/escape_check.h"
+#include "install/services/file_copy.h"
+#include "install/services/install_paths.h"
+#include "install/services/installer_exit.h"
+#include "install/services/location.h"
+#include "install/services/screen_layouts.h"
+#include "install/services/status_line.h"
+#include "platform/dos_file.h"
+#include "platform/dos_find.h"
+#include "platform/dos_path.h"
+#include "platform/process.h"
+
+namespace install {
+namespace {
+
+constexpr int kNotStarted = -1;
+
+void showUnpacking() {
+  showBusyBox(" Unpacking files   ", true, false);
+  showHint(HintKind::EscToExit);
+}
+
+// Runs the staged unpacker with `arguments` (DOS paths among them already
+// translated) in the host directory of the current directory, its standard
+// output to the null device: its exit code, or kNotStarted.
+int runUnpacker(std::vector<std::string> arguments) {
+  std::optional<std::string> program = platform::hostPath(unpackerPath());
+  std::optional<std::string> directory = platform::currentHostDirectory();
+  if (!program || !directory) return kNotStarted;
+  platform::ProgramOutcome run = platform::runProgramAndWait({*program, std::move(arguments), *directory});
+  if (run.end == platform::ProgramEnd::Exited) return run.exitStatus;
+  if (run.end == platform::ProgramEnd::Signalled) return 128 + run.signal;
+  return kNotStarted;
+}
+
+std::string hostOrAsWritten(std::string_view dosPath) {
+  return platform::hostPath(dosPath).value_or(std::string(dosPath));
+}
+
+}  // namespace
+
+void stageUnpacker() {
+  std::string source = drivePath(sourceDrive, "\\unzip.exe");
+  std::string target = std::string{destinationDrive, ':', '\\'} + directoryName;
+  target += target.ends_with('\\') ? "$#unzip.exe" : "\\$#unzip.exe";
+  setUnpackerPath(target);
+  copyFile(target, source);
+  if (!platform::makeExecutable(target)) abortInstallation("Cannot open file %s ", target);
+}
+
+bool unpackMember(std::string_view archive, std::string_view member, std::string_view destination) {
+  if (member.starts_with('\\')) member.remove_prefix(1);
+  if (destination.ends_with('\\')) destination.remove_suffix(1);
+  showUnpacking();
+  lookForEscape();
+  int code = runUnpacker({"-o", hostOrAsWritten(archive), hostOrAsWritten(destination), std::string(member)});
+  lookForEscape();
+  if (code != 0) abortInstallation("Cannot read file %s ", member);
+  return true;
+}
+
+bool unpackAll(std::string_view directory) {
+  std::string prefix(directory);
+  if (!prefix.ends_with(':') && !prefix.ends_with('\\')) prefix += '\\';
+  showUnpacking();
+  int lastFailure = 0;
+  for (const platform::FoundFile& file : platform::findFiles(prefix + "*.zip")) {
+    if (file.isDirectory) continue;
+    lookForEscape();
+    std::string archive = prefix + file.name;
+    int code = runUnpacker({"/o", hostOrAsWritten(archive)});
+    platform::removeFile(archive);
+    if (code != 0) lastFailure = code;
+  }
+  if (lastFailure != 0) {
+    char message[64];
+    std::snprintf(message, sizeof message, "Cannot unpack files: error code = %d", lastFailure);
+    abortInstallation(std::string_view(message));
+  }
+  return true;
+}
+
+}  // namespace install

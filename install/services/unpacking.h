@@ -1,0 +1,20 @@
+// Unpacking the product's archives with the unpacker of the first
+// distribution disk, run from a staged copy in the installation directory.
+#pragma once
+
+#include <string_view>
+
+namespace install {
+
+// Copies "unzip.exe" from the root of the source disk into the installation
+// directory as "$#unzip.exe", executable, and remembers it as the unpacker.
+void stageUnpacker();
+// Extracts one member of an archive into a directory ("X:" is the current
+// directory of drive X); a failure ends with "Cannot read file %s ".
+bool unpackMember(std::string_view archive, std::string_view member, std::string_view destination);
+// Extracts every ".zip" archive of a directory into the current directory
+// and deletes each one, whatever its result; a failure of any ends, after
+// all, with "Cannot unpack files: error code = %d".
+bool unpackAll(std::string_view directory);
+
+}  // namespace install
