@@ -56,8 +56,9 @@ void returnToStartDirectory() {
 void setUnpackerPath(std::string_view path) { run().unpackerPath = path; }
 const std::string& unpackerPath() { return run().unpackerPath; }
 
-void removeUnpacker() {
-  if (!run().unpackerPath.empty()) platform::removeFile(run().unpackerPath);
+bool removeUnpacker() {
+  const std::string& path = run().unpackerPath;
+  return path.empty() || platform::removeFile(path) || !platform::entryExists(path);
 }
 
 std::string canceledLine() { return taskName() + " canceled "; }

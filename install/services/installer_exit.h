@@ -22,8 +22,9 @@ void returnToStartDirectory();
 
 void setUnpackerPath(std::string_view path);
 const std::string& unpackerPath();
-// Deletes the staged unpacker; a missing file or no path is no error.
-void removeUnpacker();
+// Deletes the staged unpacker; a missing file or no path is no error. False
+// when it is there and cannot be deleted.
+bool removeUnpacker();
 
 // Never returns: removes the staged unpacker, shows `message` (may be
 // empty) on row 2 and " %s canceled " with the task name on row 3 in white

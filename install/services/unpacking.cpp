@@ -1,5 +1,6 @@
 #include "install/services/unpacking.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -70,13 +71,18 @@ bool unpackAll(std::string_view directory) {
   std::string prefix(directory);
   if (!prefix.ends_with(':') && !prefix.ends_with('\\')) prefix += '\\';
   showUnpacking();
+  std::vector<platform::FoundFile> archives = platform::findFiles(prefix + "*.zip");
+  // No archive at all is no error; a directory that cannot be read is.
+  if (archives.empty() && errno != ENOENT) abortInstallation(platform::lastErrorText());
   int lastFailure = 0;
-  for (const platform::FoundFile& file : platform::findFiles(prefix + "*.zip")) {
+  for (const platform::FoundFile& file : archives) {
     if (file.isDirectory) continue;
     lookForEscape();
     std::string archive = prefix + file.name;
     int code = runUnpacker({"/o", hostOrAsWritten(archive)});
-    platform::removeFile(archive);
+    // An archive left behind would be unpacked again over the product by
+    // the next installation: that it stayed must be said.
+    if (!platform::removeFile(archive)) abortInstallation("Cannot delete file %s ", archive);
     if (code != 0) lastFailure = code;
   }
   if (lastFailure != 0) {
@@ -85,6 +91,10 @@ bool unpackAll(std::string_view directory) {
     abortInstallation(std::string_view(message));
   }
   return true;
+}
+
+void removeStagedUnpacker() {
+  if (!removeUnpacker()) abortInstallation("Cannot delete file %s ", unpackerPath());
 }
 
 }  // namespace install

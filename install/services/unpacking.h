@@ -16,5 +16,9 @@ bool unpackMember(std::string_view archive, std::string_view member, std::string
 // and deletes each one, whatever its result; a failure of any ends, after
 // all, with "Cannot unpack files: error code = %d".
 bool unpackAll(std::string_view directory);
+// The normal end's removal of the staged unpacker: one that cannot be
+// deleted ends the installation with "Cannot delete file %s " (whose own
+// removal tries again), so that it is never left behind unsaid.
+void removeStagedUnpacker();
 
 }  // namespace install

@@ -1,0 +1,126 @@
+// Staging the unpacker and running it, with a stand-in unpacker (a shell
+// script) that records how it was called and ends with a chosen status.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "install/services/installer_exit.h"
+#include "install/services/location.h"
+#include "install/services/testing/memory_display.h"
+#include "install/services/unpacking.h"
+#include "platform/dos_path.h"
+#include "platform/testing/drive_sandbox.h"
+
+namespace install {
+namespace {
+
+using testing::InstallerEnded;
+using testing::MemoryDisplay;
+
+// Appends "pwd|arguments" to $UNPACKER_LOG; ends with the status named in
+// $UNPACKER_STATUS_<archive base name>, else 0.
+constexpr const char* kStandIn =
+    "#!/bin/sh\n"
+    "echo \"$(pwd)|$*\" >> \"$UNPACKER_LOG\"\n"
+    "name=$(basename \"$2\" | tr -c 'A-Za-z0-9\\n' _)\n"
+    "eval \"status=\\${UNPACKER_STATUS_$name:-0}\"\n"
+    "exit $status\n";
+
+class Unpacking : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drives.makeFile("a/unzip.exe", kStandIn);
+    drives.makeFile("a/SYS.ZIP", "archive");
+    drives.makeDirectory("c/TGRM35");
+    drives.useDrives(("A=" + drives.path("a") + ",C=" + drives.path("c")).c_str());
+    ASSERT_TRUE(platform::changeDirectory("C:\\TGRM35"));
+    ASSERT_TRUE(platform::setCurrentDrive(2));
+    sourceDrive = 'A';
+    destinationDrive = 'C';
+    directoryName = "TGRM35";
+    installPath = "C:\\TGRM35";
+    ::setenv("UNPACKER_LOG", drives.path("log").c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("UNPACKER_LOG");
+    ::unsetenv("UNPACKER_STATUS_SYS_ZIP");
+    ::unsetenv("UNPACKER_STATUS_B_ZIP");
+  }
+  std::string host(const std::string& relative) const {
+    return std::filesystem::canonical(drives.path(relative)).string();
+  }
+  std::string log() const { return std::filesystem::exists(drives.path("log")) ? drives.readFile("log") : ""; }
+  template <typename Body>
+  std::string fatalMessage(MemoryDisplay& display, Body body) {
+    try {
+      body();
+    } catch (const InstallerEnded& ended) {
+      EXPECT_EQ(ended.status, 1);
+      return display.rowAt(2);
+    }
+    ADD_FAILURE() << "the installation went on";
+    return "";
+  }
+
+  platform::testing::DriveSandbox drives;
+};
+
+TEST_F(Unpacking, TheStagedCopyIsExecutableAndRemovedAtTheEnd) {
+  MemoryDisplay display;
+  directoryName = "TGRM35\\";
+  stageUnpacker();
+  EXPECT_EQ(unpackerPath(), "C:\\TGRM35\\$#unzip.exe");
+  struct stat info {};
+  ASSERT_EQ(::stat(drives.path("c/TGRM35/$#unzip.exe").c_str(), &info), 0);
+  EXPECT_TRUE(info.st_mode & S_IXUSR);
+  EXPECT_THROW(abortInstallation(""), InstallerEnded);
+  EXPECT_FALSE(std::filesystem::exists(drives.path("c/TGRM35/$#unzip.exe")));
+}
+
+TEST_F(Unpacking, AMemberGoesToTheDestinationWithHostPaths) {
+  MemoryDisplay display;
+  stageUnpacker();
+  EXPECT_TRUE(unpackMember("A:\\SYS.ZIP", "\\TANGRIM.CFG", "C:\\"));
+  EXPECT_EQ(log(), host("c/TGRM35") + "|-o " + host("a/SYS.ZIP") + " " + host("c/TGRM35") + " TANGRIM.CFG\n");
+  EXPECT_EQ(display.textAt(30, 12, 16), " Unpacking files");
+
+  ::setenv("UNPACKER_STATUS_SYS_ZIP", "3", 1);
+  EXPECT_EQ(fatalMessage(display, [] { unpackMember("A:\\SYS.ZIP", "TANGRIMK.EXE", "C:"); }),
+            " Cannot read file TANGRIMK.EXE");
+}
+
+TEST_F(Unpacking, AnUnpackerThatCannotStartIsAFailure) {
+  MemoryDisplay display;
+  setUnpackerPath("C:\\TGRM35\\$#unzip.exe");  // never staged
+  EXPECT_EQ(fatalMessage(display, [] { unpackMember("A:\\SYS.ZIP", "TANGRIM.CFG", "C:"); }),
+            " Cannot read file TANGRIM.CFG");
+}
+
+TEST_F(Unpacking, EveryArchiveIsUnpackedAndDeletedThenTheLastFailureReported) {
+  drives.makeFile("c/TGRM35/a.zip", "1");
+  drives.makeFile("c/TGRM35/B.ZIP", "2");
+  drives.makeFile("c/TGRM35/c.zip", "3");
+  drives.makeFile("c/TGRM35/keep.txt", "4");
+  MemoryDisplay display;
+  stageUnpacker();
+  ::setenv("UNPACKER_STATUS_B_ZIP", "5", 1);
+  EXPECT_EQ(fatalMessage(display, [] { unpackAll("C:\\TGRM35"); }), " Cannot unpack files: error code = 5");
+  const std::string directory = host("c/TGRM35");
+  EXPECT_EQ(log(), directory + "|/o " + directory + "/a.zip\n" + directory + "|/o " + directory + "/B.ZIP\n" +
+                       directory + "|/o " + directory + "/c.zip\n");
+  for (const char* gone : {"a.zip", "B.ZIP", "c.zip"}) EXPECT_FALSE(std::filesystem::exists(directory + "/" + gone)) << gone;
+  EXPECT_TRUE(std::filesystem::exists(directory + "/keep.txt"));
+}
+
+TEST_F(Unpacking, NothingToUnpackIsNoError) {
+  MemoryDisplay display;
+  stageUnpacker();
+  EXPECT_TRUE(unpackAll("C:"));
+  EXPECT_EQ(log(), "");
+}
+
+}  // namespace
+}  // namespace install
