@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <sys/mount.h>
 #include <sys/statvfs.h>
 
 #include "install/services/file_copy.h"
@@ -173,6 +174,20 @@ TEST_F(Copying, EscIsLookedAtBetweenFilesAndOtherKeysAreDropped) {
   display.pushKeys({platform::keys::enter});
   EXPECT_EQ(fatalMessage(display, [&] { copyFileList(names, "\\"); }), "");
   EXPECT_EQ(display.rowAt(3), "  Install canceled");
+}
+
+// A real full disk: a small tmpfs mounted as the destination (root only;
+// skipped where mounting is refused).
+TEST_F(Copying, ARealFullDiskNamesTheTarget) {
+  const std::string small = drives.path("small");
+  std::filesystem::create_directories(small);
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  drives.makeFile("a/BIG", std::string(256 * 1024, 'x'));
+  drives.useDrives(("A=" + drives.path("a") + ",C=" + small).c_str());
+  MemoryDisplay display;
+  std::string message = fatalMessage(display, [] { copyFile("C:BIG", "A:\\BIG"); });
+  ::umount2(small.c_str(), MNT_DETACH);  // the copy's descriptors stay open after the fatal exit
+  EXPECT_EQ(message, " Insufficient space to copy file C:BIG");
 }
 
 // A seam whose drive has `free` bytes left.
