@@ -106,6 +106,15 @@ class InstallerInTerminal : public ::testing::Test {
     return waitForRow(index, text);
   }
 
+  // Esc, answered Y: the installer is canceled, and says so on the
+  // terminal it gives back.
+  void cancelWithEscAndYes() {
+    ASSERT_TRUE(typeUntilRow({"Escape"}, 25, kExitQuestion)) << screenText();
+    session_->sendKeys({"y", "Enter"});
+    expectEnded(1);
+    EXPECT_EQ(row(1), kCanceledLine) << screenText();
+  }
+
   // A stand-in for the Ferrova installer on drive A: a script that records
   // its $0, its argument count and its working directory, and exits 7.
   void writeFerrova(const std::string& name, bool executable) const {
@@ -192,10 +201,7 @@ TEST_F(InstallerInTerminal, EscAnsweredNoGoesOnAndYesCancels) {
   ASSERT_TRUE(typeUntilRow({"Enter"}, 25, kStartHint)) << screenText();
   EXPECT_NE(row(3).find(" TANGRIM INSTALLATION "), std::string::npos) << screenText();
 
-  ASSERT_TRUE(typeUntilRow({"Escape"}, 25, kExitQuestion)) << screenText();
-  session_->sendKeys({"y", "Enter"});
-  expectEnded(1);
-  EXPECT_EQ(row(1), kCanceledLine) << screenText();
+  cancelWithEscAndYes();
 }
 
 // --- The installation-type menu ------------------------------------------
@@ -282,10 +288,7 @@ TEST_F(InstallerInTerminal, DrivePromptRefusesUnknownDrivesAndNonLetters) {
   ASSERT_TRUE(typeUntilRow({"n", "Enter"}, 25, kStartHint)) << screenText();
   // C is a drive: its request comes, and Esc there cancels.
   ASSERT_TRUE(type({"c", "Enter"}, " Please insert Ferrova Installation Disk in drive C ")) << screenText();
-  ASSERT_TRUE(typeUntilRow({"Escape"}, 25, kExitQuestion)) << screenText();
-  session_->sendKeys({"y", "Enter"});
-  expectEnded(1);
-  EXPECT_EQ(row(1), kCanceledLine) << screenText();
+  cancelWithEscAndYes();
 }
 
 TEST_F(InstallerInTerminal, DiskRequestRepeatsUntilTheProgramIsOnTheDisk) {
