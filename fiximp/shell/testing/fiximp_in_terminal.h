@@ -7,7 +7,7 @@
 
 #include <initializer_list>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "fiximp/spec/import_spec.h"
 #include "fiximp/spec/spec_file_format.h"
 #include "platform/testing/scratch_directory.h"
+#include "platform/testing/shell_report.h"
 #include "platform/testing/tmux_session.h"
 
 namespace fiximp::testing {
@@ -43,8 +44,7 @@ class FiximpInTerminal : public ::testing::Test {
   void startFiximp() {
     if (!platform::testing::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
     session_ = std::make_unique<platform::testing::TmuxSession>(
-        "bash -c 'cd \"" + dir_.path().string() + "\" && DOS_PRN=PRN.OUT \"" FIXIMP_BINARY
-        "\"; echo \"exit=$?\"; stty -a; echo shell done; sleep 60'");
+        platform::testing::reportingShell(dir_.path().string(), "DOS_PRN=PRN.OUT \"" FIXIMP_BINARY "\""));
     ASSERT_TRUE(session_->started());
     ASSERT_TRUE(session_->waitFor("Release 3.0")) << session_->screenText();
   }
@@ -68,17 +68,11 @@ class FiximpInTerminal : public ::testing::Test {
   void exitAndExpectTerminalGivenBack() {
     session_->sendKeys({"e"});
     ASSERT_TRUE(session_->waitFor("End Spec Editor")) << session_->screenText();
-    ASSERT_TRUE(session_->waitFor("exit=0")) << session_->screenText();
-    ASSERT_TRUE(session_->waitFor("shell done")) << session_->screenText();
-    std::istringstream words(session_->screenText());
-    bool canonical = false, echo = false;
-    for (std::string word; words >> word;) {
-      canonical = canonical || word == "icanon";
-      echo = echo || word == "echo";
-    }
-    EXPECT_TRUE(canonical && echo) << session_->screenText();
-    EXPECT_EQ(session_->paneFormat("#{alternate_on}"), "0");
-    EXPECT_EQ(session_->paneFormat("#{cursor_flag}"), "1");
+    std::optional<platform::testing::ShellReport> report = platform::testing::waitForShellReport(*session_);
+    ASSERT_TRUE(report) << session_->screenText();
+    EXPECT_EQ(report->status, 0);
+    EXPECT_EQ(report->workingDirectory, dir_.path().string());
+    platform::testing::expectTerminalGivenBack(*session_, *report);
   }
 
   platform::testing::ScratchDirectory dir_;
