@@ -165,7 +165,9 @@ TEST_F(DeviceErrors, AFailedReadIsRepeatedOnRetry) {
 }
 
 // Each host call of a directory made, a file created in it, written and
-// closed fails in turn: every one of them ends the steps with its error.
+// closed fails in turn: each ends the steps with its error, or (a look at a
+// kept directory listing, which is listed again instead) changes nothing:
+// never a success with the file missing.
 TEST(FileSeamSweep, EveryCallOfAnOperationMayFail) {
   DriveSandbox box;
   auto steps = [] {
@@ -181,15 +183,22 @@ TEST(FileSeamSweep, EveryCallOfAnOperationMayFail) {
     ASSERT_TRUE(steps());
   }
   ASSERT_GE(counter.callsSeen(), 5);
+  int failures = 0;
   for (int n = 1; n <= counter.callsSeen(); ++n) {
     std::filesystem::remove_all(box.path("OUT"));
     FaultyFileSeam seam(FaultyFileSeam::Call::Any, n, EIO);
     ScopedFileSeam scoped(seam);
     errno = 0;
-    EXPECT_FALSE(steps()) << "call " << n;
-    EXPECT_EQ(errno, EIO) << "call " << n;
+    const bool done = steps();
     EXPECT_TRUE(seam.fired()) << "call " << n;
+    if (done) {
+      EXPECT_EQ(box.readFile("OUT/NEW.TXT"), "abc") << "call " << n;
+    } else {
+      ++failures;
+      EXPECT_EQ(errno, EIO) << "call " << n;
+    }
   }
+  EXPECT_GE(failures, 5);
 }
 
 }  // namespace

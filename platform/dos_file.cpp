@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/device_error_retry.h"
+#include "platform/directory_names.h"
 #include "platform/dos_path.h"
 #include "platform/file_seam.h"
 
@@ -54,6 +55,7 @@ int openOnce(std::string_view dosPath, OpenMode mode) {
   if (!toHost(dosPath, host)) return -1;
   int fd = fileSeam().open(host.c_str(), openFlags(mode) | O_CLOEXEC, kNewFileMode);
   if (fd < 0) return -1;
+  if (openFlags(mode) & O_CREAT) noteEntryAdded(host);
   // Linux opens a directory for reading; DOS never treats one as a file.
   struct stat info;
   const bool examined = fileSeam().fstat(fd, &info) == 0;
@@ -78,6 +80,14 @@ long readFile(int fd, void* buffer, size_t count) {
     got = retryOnDescriptor(fd, [&] { return fileSeam().read(fd, buffer, count); });
   } while (got < 0 && errno == EINTR);
   return static_cast<long>(got);
+}
+
+long copyBetweenFiles(int fromFd, int toFd, size_t count) {
+  ssize_t copied;
+  do {
+    copied = retryOnDescriptor(toFd, [&] { return fileSeam().copyFileRange(fromFd, toFd, count); });
+  } while (copied < 0 && errno == EINTR);
+  return static_cast<long>(copied);
 }
 
 long readFull(int fd, void* buffer, size_t count) {
@@ -180,7 +190,9 @@ bool entryExists(std::string_view dosPath) {
 bool removeFile(std::string_view dosPath) {
   return retryOnPath(dosPath, [dosPath] {
     std::string host;
-    return toHost(dosPath, host) && fileSeam().unlink(host.c_str()) == 0;
+    if (!toHost(dosPath, host) || fileSeam().unlink(host.c_str()) != 0) return false;
+    noteEntryRemoved(host);
+    return true;
   });
 }
 
@@ -199,7 +211,10 @@ bool renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
   auto renameOnce = [=] {
     std::string from, to;
     if (!toHost(fromDosPath, from) || !toHost(toDosPath, to)) return false;
-    return fileSeam().rename(from.c_str(), to.c_str()) == 0;
+    if (fileSeam().rename(from.c_str(), to.c_str()) != 0) return false;
+    noteEntryRemoved(from);
+    noteEntryAdded(to);
+    return true;
   };
   // Either drive may be the one that is not ready.
   return retryDeviceErrors(renameOnce, [=](int error) {
@@ -211,7 +226,9 @@ bool renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
 bool makeDirectory(std::string_view dosPath) {
   return retryOnPath(dosPath, [dosPath] {
     std::string host;
-    return toHost(dosPath, host) && fileSeam().mkdir(host.c_str(), kNewDirectoryMode) == 0;
+    if (!toHost(dosPath, host) || fileSeam().mkdir(host.c_str(), kNewDirectoryMode) != 0) return false;
+    noteEntryAdded(host);
+    return true;
   });
 }
 

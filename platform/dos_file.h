@@ -32,6 +32,12 @@ long readFull(int fd, void* buffer, size_t count);
 // Writes all bytes unless the system fails; returns the bytes written
 // (fewer than count after a failure, errno set).
 long writeFile(int fd, const void* buffer, size_t count);
+// Copies up to count bytes from one open file's position to the other's
+// inside the system, without passing them through this program; both
+// positions move on. Returns the bytes copied, 0 at the end of the source,
+// or -1 with errno (EXDEV, EINVAL, EBADF for a target opened to append:
+// files the system cannot copy so, which the caller reads and writes).
+long copyBetweenFiles(int fromFd, int toFd, size_t count);
 // Reads at `offset` without moving the file position, until count bytes or
 // the end of the file; -1 on failure.
 long readAt(int fd, void* buffer, size_t count, int64_t offset);

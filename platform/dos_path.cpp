@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/device_error_retry.h"
+#include "platform/directory_names.h"
 #include "platform/file_seam.h"
 
 namespace platform {
@@ -100,15 +101,14 @@ std::optional<std::string> existingName(const std::string& directory, const std:
                                         bool& notReady) {
   struct stat info;
   if (fileSeam().lstat(joinHost(directory, {part}).c_str(), &info) == 0) return part;
-  std::vector<std::string> names;
-  if (isNotReadyError(errno) ||
-      fileSeam().listDirectory(directory.empty() ? "/" : directory.c_str(), names) != 0) {
+  const std::vector<std::string>* names = nullptr;
+  if (isNotReadyError(errno) || (names = directoryNames(directory.empty() ? "/" : directory)) == nullptr) {
     notReady = isNotReadyError(errno);
     return std::nullopt;
   }
   std::optional<std::string> found;
-  for (auto& name : names) {
-    if (equalNoCase(name, part) && (!found || name < *found)) found = std::move(name);
+  for (const auto& name : *names) {
+    if (equalNoCase(name, part) && (!found || name < *found)) found = name;
   }
   return found;
 }

@@ -39,6 +39,9 @@ int FileSeam::flock(int fd, int operation) { return ::flock(fd, operation); }
 int FileSeam::rename(const char* fromHostPath, const char* toHostPath) {
   return ::rename(fromHostPath, toHostPath);
 }
+ssize_t FileSeam::copyFileRange(int fromFd, int toFd, size_t count) {
+  return ::copy_file_range(fromFd, nullptr, toFd, nullptr, count, 0);
+}
 int FileSeam::unlink(const char* hostPath) { return ::unlink(hostPath); }
 int FileSeam::chmod(const char* hostPath, mode_t mode) { return ::chmod(hostPath, mode); }
 int FileSeam::stat(const char* hostPath, struct stat* info) { return ::stat(hostPath, info); }

@@ -22,6 +22,8 @@ class FileSeam {
   virtual ssize_t read(int fd, void* buffer, size_t count);
   virtual ssize_t pread(int fd, void* buffer, size_t count, off_t offset);
   virtual ssize_t write(int fd, const void* buffer, size_t count);
+  // copy_file_range between the two files' own positions.
+  virtual ssize_t copyFileRange(int fromFd, int toFd, size_t count);
   virtual off_t lseek(int fd, off_t offset, int whence);
   virtual int close(int fd);
   virtual int fsync(int fd);

@@ -101,7 +101,7 @@ TEST(CopySweep, EveryFailedFileCallEndsWithItsMessageOrChangesNothingThatMatters
         EXPECT_TRUE(run.complete) << "call " << call << " errno " << error << ": a success with something missing";
       }
     }
-    EXPECT_GT(fatal, clean.fileCalls / 3) << "errno " << error;
+    EXPECT_GT(fatal, 0) << "errno " << error;
   }
 }
 

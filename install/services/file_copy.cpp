@@ -1,6 +1,7 @@
 #include "install/services/file_copy.h"
 
 #include <array>
+#include <cerrno>
 #include <vector>
 
 #include "install/services/disk_prompts.h"
@@ -18,8 +19,11 @@
 namespace install {
 namespace {
 
-// One buffer for every copy, each read as large as it allows.
+// One buffer for every copy whose bytes pass through the program, each read
+// as large as it allows. A copy inside the system needs no buffer: it takes
+// as much at a time as the system will.
 constexpr std::size_t kCopyBufferSize = 32767;
+constexpr std::size_t kSystemCopyLimit = std::size_t{1} << 30;
 
 std::array<char, kCopyBufferSize>& copyBuffer() {
   static std::array<char, kCopyBufferSize> buffer;
@@ -32,11 +36,27 @@ int openOrAbort(std::string_view path, platform::OpenMode mode) {
   return fd;
 }
 
+bool isSpaceError(int errorNumber) { return errorNumber == ENOSPC || errorNumber == EDQUOT || errorNumber == EFBIG; }
+
+// Copies inside the system; false when the rest must go through the buffer
+// (the system cannot copy these files so, or a failure that the buffer's
+// reads and writes will name precisely).
+bool copyInsideTheSystem(int from, int to, std::string_view target) {
+  for (;;) {
+    long copied = platform::copyBetweenFiles(from, to, kSystemCopyLimit);
+    if (copied > 0) continue;
+    if (copied == 0) return true;
+    if (isSpaceError(errno)) abortInstallation("Insufficient space to copy file %s ", target);
+    return false;
+  }
+}
+
 // The bytes of `source` onto the open target, then the source's stamp.
 void transfer(std::string_view target, std::string_view source, platform::OpenMode targetMode) {
   int from = openOrAbort(source, platform::OpenMode::Read);
   int to = openOrAbort(target, targetMode);
-  for (;;) {
+  bool copied = copyInsideTheSystem(from, to, target);
+  while (!copied) {
     long got = platform::readFile(from, copyBuffer().data(), copyBuffer().size());
     if (got < 0) abortInstallation("Cannot read file %s ", source);
     if (got == 0) break;

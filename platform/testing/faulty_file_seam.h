@@ -30,6 +30,7 @@ class FaultyFileSeam : public FileSeam {
     Seek,
     Lock,           // flock
     Mode,           // chmod
+    Copy,           // copy_file_range
     Any,
   };
 
@@ -68,6 +69,15 @@ class FaultyFileSeam : public FileSeam {
   }
   int unlink(const char* path) override {
     return shouldFail(Call::Unlink) ? fail() : FileSeam::unlink(path);
+  }
+  // A seam that fails reads or writes refuses the copy inside the system,
+  // so that a copy goes through the reads and writes where the failure is.
+  ssize_t copyFileRange(int fromFd, int toFd, size_t count) override {
+    if (call_ == Call::Read || call_ == Call::Write) {
+      errno = EXDEV;
+      return -1;
+    }
+    return shouldFail(Call::Copy) ? fail() : FileSeam::copyFileRange(fromFd, toFd, count);
   }
   int chmod(const char* path, mode_t mode) override {
     return shouldFail(Call::Mode) ? fail() : FileSeam::chmod(path, mode);

@@ -21,7 +21,7 @@
 
 int main(int argc, char** argv) {
   platform::guardStandardStreams();
-  platform::initDrives(platform::DriveDefaults::Installer);
+  platform::initDrives(platform::DriveDefaults::AlsoProgramDirectoryAsA);
   std::string whyNot;
   if (!install::openDisplay(whyNot)) {
     std::fprintf(stderr, "services_demo: cannot start the full screen: %s.\n", whyNot.c_str());
