@@ -22,6 +22,7 @@ namespace install {
 namespace {
 
 using testing::InstallerEnded;
+using testing::fatalMessageOf;
 using testing::MemoryDisplay;
 
 TEST(InstallPaths, DriveAndRootForms) {
@@ -85,18 +86,6 @@ class Copying : public ::testing::Test {
   bool targetExists(const std::string& name) const {
     return std::filesystem::exists(drives.path("c/TGRM35/" + name));
   }
-  // Runs `body`, which must end the installation: the message on row 2.
-  template <typename Body>
-  std::string fatalMessage(MemoryDisplay& display, Body body) {
-    try {
-      body();
-    } catch (const InstallerEnded& ended) {
-      EXPECT_EQ(ended.status, 1);
-      return display.rowAt(2);
-    }
-    ADD_FAILURE() << "the installation went on";
-    return "";
-  }
 
   platform::testing::DriveSandbox drives;
 };
@@ -138,20 +127,20 @@ TEST_F(Copying, FatalMessagesNameTheFile) {
   drives.makeFile("a/NOTELY", "news");
   MemoryDisplay display;
   const std::string_view missing[] = {"NOTELY", "NOTELY.COM"};
-  EXPECT_EQ(fatalMessage(display, [&] { copyFileList(missing, "\\"); }), " Cannot find file A:\\NOTELY.COM");
-  EXPECT_EQ(fatalMessage(display, [] { copyDiskDirectory("\\NONE\\"); }), " No such file or directory");
-  EXPECT_EQ(fatalMessage(display, [] { copyFile("C:\\NODIR\\X", "A:\\NOTELY"); }), " Cannot open file C:\\NODIR\\X");
-  EXPECT_EQ(fatalMessage(display, [] { copyFile("C:X", "A:\\GONE"); }), " Cannot open file A:\\GONE");
+  EXPECT_EQ(fatalMessageOf(display, [&] { copyFileList(missing, "\\"); }), " Cannot find file A:\\NOTELY.COM");
+  EXPECT_EQ(fatalMessageOf(display, [] { copyDiskDirectory("\\NONE\\"); }), " No such file or directory");
+  EXPECT_EQ(fatalMessageOf(display, [] { copyFile("C:\\NODIR\\X", "A:\\NOTELY"); }), " Cannot open file C:\\NODIR\\X");
+  EXPECT_EQ(fatalMessageOf(display, [] { copyFile("C:X", "A:\\GONE"); }), " Cannot open file A:\\GONE");
   {
     platform::testing::FaultyFileSeam full(platform::testing::FaultyFileSeam::Call::Write, 1, ENOSPC);
     platform::ScopedFileSeam inForce(full);
-    EXPECT_EQ(fatalMessage(display, [] { copyFile("C:NOTELY", "A:\\NOTELY"); }),
+    EXPECT_EQ(fatalMessageOf(display, [] { copyFile("C:NOTELY", "A:\\NOTELY"); }),
               " Insufficient space to copy file C:NOTELY");
   }
   {
     platform::testing::FaultyFileSeam unreadable(platform::testing::FaultyFileSeam::Call::Read, 1, EACCES);
     platform::ScopedFileSeam inForce(unreadable);
-    EXPECT_EQ(fatalMessage(display, [] { copyFile("C:NOTELY", "A:\\NOTELY"); }), " Cannot read file A:\\NOTELY");
+    EXPECT_EQ(fatalMessageOf(display, [] { copyFile("C:NOTELY", "A:\\NOTELY"); }), " Cannot read file A:\\NOTELY");
   }
 }
 
@@ -172,7 +161,7 @@ TEST_F(Copying, EscIsLookedAtBetweenFilesAndOtherKeysAreDropped) {
   display.pushKeys({platform::keys::escape});
   display.typeText("y");
   display.pushKeys({platform::keys::enter});
-  EXPECT_EQ(fatalMessage(display, [&] { copyFileList(names, "\\"); }), "");
+  EXPECT_EQ(fatalMessageOf(display, [&] { copyFileList(names, "\\"); }), "");
   EXPECT_EQ(display.rowAt(3), "  Install canceled");
 }
 
@@ -185,7 +174,7 @@ TEST_F(Copying, ARealFullDiskNamesTheTarget) {
   drives.makeFile("a/BIG", std::string(256 * 1024, 'x'));
   drives.useDrives(("A=" + drives.path("a") + ",C=" + small).c_str());
   MemoryDisplay display;
-  std::string message = fatalMessage(display, [] { copyFile("C:BIG", "A:\\BIG"); });
+  std::string message = fatalMessageOf(display, [] { copyFile("C:BIG", "A:\\BIG"); });
   ::umount2(small.c_str(), MNT_DETACH);  // the copy's descriptors stay open after the fatal exit
   EXPECT_EQ(message, " Insufficient space to copy file C:BIG");
 }
@@ -211,7 +200,7 @@ TEST_F(Copying, FreeSpaceIsCheckedForANewInstallationOnly) {
   {
     SmallDriveSeam small(2'999'999);
     platform::ScopedFileSeam inForce(small);
-    EXPECT_EQ(fatalMessage(display, [] { checkFreeSpace(); }),
+    EXPECT_EQ(fatalMessageOf(display, [] { checkFreeSpace(); }),
               " There are only 2999999 bytes free. Tangrim requires 3000000 bytes.");
     drives.makeFile("c/TGRM35/TANGRIM.EXE", "installed before");
     checkFreeSpace();  // a reinstallation: not checked
@@ -222,7 +211,7 @@ TEST_F(Copying, FreeSpaceIsCheckedForANewInstallationOnly) {
   checkFreeSpace();
   destinationDrive = 'E';
   installPath = "E:\\TGRM35";
-  EXPECT_EQ(fatalMessage(display, [] { checkFreeSpace(); }), " Cannot locate drive E");
+  EXPECT_EQ(fatalMessageOf(display, [] { checkFreeSpace(); }), " Cannot locate drive E");
 }
 
 }  // namespace

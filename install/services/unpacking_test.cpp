@@ -18,6 +18,7 @@ namespace install {
 namespace {
 
 using testing::InstallerEnded;
+using testing::fatalMessageOf;
 using testing::MemoryDisplay;
 
 // Appends "pwd|arguments" to $UNPACKER_LOG; ends with the status named in
@@ -53,17 +54,6 @@ class Unpacking : public ::testing::Test {
     return std::filesystem::canonical(drives.path(relative)).string();
   }
   std::string log() const { return std::filesystem::exists(drives.path("log")) ? drives.readFile("log") : ""; }
-  template <typename Body>
-  std::string fatalMessage(MemoryDisplay& display, Body body) {
-    try {
-      body();
-    } catch (const InstallerEnded& ended) {
-      EXPECT_EQ(ended.status, 1);
-      return display.rowAt(2);
-    }
-    ADD_FAILURE() << "the installation went on";
-    return "";
-  }
 
   platform::testing::DriveSandbox drives;
 };
@@ -88,14 +78,14 @@ TEST_F(Unpacking, AMemberGoesToTheDestinationWithHostPaths) {
   EXPECT_EQ(display.textAt(30, 12, 16), " Unpacking files");
 
   ::setenv("UNPACKER_STATUS_SYS_ZIP", "3", 1);
-  EXPECT_EQ(fatalMessage(display, [] { unpackMember("A:\\SYS.ZIP", "TANGRIMK.EXE", "C:"); }),
+  EXPECT_EQ(fatalMessageOf(display, [] { unpackMember("A:\\SYS.ZIP", "TANGRIMK.EXE", "C:"); }),
             " Cannot read file TANGRIMK.EXE");
 }
 
 TEST_F(Unpacking, AnUnpackerThatCannotStartIsAFailure) {
   MemoryDisplay display;
   setUnpackerPath("C:\\TGRM35\\$#unzip.exe");  // never staged
-  EXPECT_EQ(fatalMessage(display, [] { unpackMember("A:\\SYS.ZIP", "TANGRIM.CFG", "C:"); }),
+  EXPECT_EQ(fatalMessageOf(display, [] { unpackMember("A:\\SYS.ZIP", "TANGRIM.CFG", "C:"); }),
             " Cannot read file TANGRIM.CFG");
 }
 
@@ -107,7 +97,7 @@ TEST_F(Unpacking, EveryArchiveIsUnpackedAndDeletedThenTheLastFailureReported) {
   MemoryDisplay display;
   stageUnpacker();
   ::setenv("UNPACKER_STATUS_B_ZIP", "5", 1);
-  EXPECT_EQ(fatalMessage(display, [] { unpackAll("C:\\TGRM35"); }), " Cannot unpack files: error code = 5");
+  EXPECT_EQ(fatalMessageOf(display, [] { unpackAll("C:\\TGRM35"); }), " Cannot unpack files: error code = 5");
   const std::string directory = host("c/TGRM35");
   EXPECT_EQ(log(), directory + "|/o " + directory + "/a.zip\n" + directory + "|/o " + directory + "/B.ZIP\n" +
                        directory + "|/o " + directory + "/c.zip\n");

@@ -8,6 +8,8 @@
 //   EXPECT_EQ(askYesNo("Continue ", 24), 1);
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "install/services/display.h"
@@ -41,5 +43,19 @@ class MemoryDisplay final : public platform::testing::MemoryBackend {
   int cursorColumn() const { return cursor().column + 1; }
   int cursorRow() const { return cursor().row + 1; }
 };
+
+// Runs `body`, which must end the installation with status 1 (a test
+// failure otherwise), and returns the message it left on row 2.
+template <typename Body>
+std::string fatalMessageOf(const MemoryDisplay& display, Body body) {
+  try {
+    body();
+  } catch (const InstallerEnded& ended) {
+    EXPECT_EQ(ended.status, 1);
+    return display.rowAt(2);
+  }
+  ADD_FAILURE() << "the installation went on";
+  return "";
+}
 
 }  // namespace install::testing
