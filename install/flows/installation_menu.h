@@ -1,10 +1,15 @@
 // The installation-type menu and the dispatch to the chosen installation.
 #pragma once
 
+#include <string>
+
 namespace install {
 
 // Set by the product installations once the product is in place.
 inline bool productInstalled = false;
+// The installed product's full path (drive, colon, backslash, directory),
+// which every package flow starts from.
+inline std::string productDirectory;
 
 // Shows the menu and returns the accepted choice, '1' to '5'.
 char chooseInstallationType();

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "install/flows/country_groups.h"
+#include "install/flows/distribution_disks.h"
 #include "install/flows/install_config.h"
 #include "install/flows/installation_menu.h"
 #include "install/flows/installer_entry.h"
@@ -98,6 +100,55 @@ TEST(InstallationTypeMenu, KeysAndMessages) {
   EXPECT_EQ(display.characterAt(4, 22), '2');
   EXPECT_EQ(display.rowAt(25), " Press Enter to continue");
   EXPECT_EQ(display.keysLeft(), 0u);
+}
+
+TEST(CountryGroupMenu, RefusesWhatIsOutOfRangeAndEscAsksToExit) {
+  MemoryDisplay display;
+  display.pushKeys({keys::enter});  // blank: the range message
+  display.typeText("6");            // the message again, the blank stays
+  display.typeText("3");
+  display.typeText("9");  // refused: 3 stays
+  display.typeText("a");  // letters never count
+  display.pushKeys({keys::escape});
+  display.typeText("n");
+  display.pushKeys({keys::enter, keys::enter});
+  EXPECT_EQ(chooseCountryGroup(" TANGRIM NETWORK INSTALLATION "), 3);
+  EXPECT_EQ(display.textAt(25, 2, 30), " TANGRIM NETWORK INSTALLATION ");
+  EXPECT_EQ(display.textAt(11, 15, 10), " European ");
+  EXPECT_EQ(display.textAt(15, 16, 60), "Appropriate to European countries such as France and Germany");
+  EXPECT_EQ(display.characterAt(4, 22), '3');
+  EXPECT_EQ(display.rowAt(25), " Press Enter to continue, Esc to exit");
+  EXPECT_EQ(display.keysLeft(), 0u);
+
+  display.pushKeys({keys::escape});
+  display.typeText("y");
+  display.pushKeys({keys::enter});
+  EXPECT_THROW(chooseCountryGroup(" TANGRIM INSTALLATION "), testing::InstallerEnded);
+}
+
+TEST(DistributionDisks, LabelsOfBothSets) {
+  struct Case {
+    Disk disk;
+    const char* threeAndAHalf;
+    const char* fiveAndAQuarter;
+  };
+  const Case cases[] = {
+      {Disk::First, "INSTALLATION\\ORVANEL\\BRAXEL DISK 1", "INSTALLATION\\ORVANEL DISK"},
+      {Disk::Braxel1, "INSTALLATION\\ORVANEL\\BRAXEL DISK 1", "BRAXEL DISK 1"},
+      {Disk::Braxel3, "BRAXEL DISK 2\\3", "BRAXEL DISK 3"},
+      {Disk::Gelvan, "GELVANE\\FORMSMITH DISK", "GELVANE DISK"},
+      {Disk::Formsmith, "GELVANE\\FORMSMITH DISK", "FORMSMITH DISK"},
+      {Disk::Scriptwright2, "SCRIPTWRIGHT DISK 1\\2", "SCRIPTWRIGHT DISK 2"},
+      {Disk::Scriptwright3, "SCRIPTWRIGHT DISK 3", "SCRIPTWRIGHT DISK 3"},
+  };
+  for (const Case& c : cases) {
+    diskSet = kDiskSet35;
+    EXPECT_EQ(diskLabel(c.disk), c.threeAndAHalf);
+    for (int other : {kDiskSetNone, kDiskSet525, kDiskSetUnknown}) {
+      diskSet = other;
+      EXPECT_EQ(diskLabel(c.disk), c.fiveAndAQuarter) << other;
+    }
+  }
 }
 
 }  // namespace

@@ -12,19 +12,21 @@
 
 namespace install {
 
+std::uint64_t freeBytesOn(char drive) {
+  std::optional<std::uint64_t> free = platform::freeSpace(drive - 'A');
+  if (free) return *free;
+  // The message is shown on one row: line ends around it would move it onto
+  // the row that " %s canceled " then clears.
+  abortInstallation("Cannot locate drive %s", std::string(1, drive));
+}
+
 void checkFreeSpace() {
   if (platform::fileExists(installPath + "\\TANGRIM.EXE")) return;
-  std::optional<std::uint64_t> free = platform::freeSpace(destinationDrive - 'A');
+  std::uint64_t free = freeBytesOn(destinationDrive);
+  if (free >= static_cast<std::uint64_t>(kSpaceRequired)) return;
   char message[96];
-  if (!free) {
-    // The message is shown on one row: line ends around it would move it
-    // onto the row that " %s canceled " then clears.
-    std::snprintf(message, sizeof message, "Cannot locate drive %c", destinationDrive);
-    abortInstallation(std::string_view(message));
-  }
-  if (*free >= static_cast<std::uint64_t>(kSpaceRequired)) return;
   std::snprintf(message, sizeof message, "There are only %" PRIu64 " bytes free. Tangrim requires %" PRId64 " bytes.",
-                *free, kSpaceRequired);
+                free, kSpaceRequired);
   abortInstallation(std::string_view(message));
 }
 

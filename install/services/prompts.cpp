@@ -74,7 +74,7 @@ bool checkChoice(int key, int highest) {
   return showError(message);
 }
 
-char readChoice(int highest) {
+char readChoice(int highest, bool escapeAsksToExit) {
   setTextColor(kReverse);
   char answer = ' ';
   for (;;) {
@@ -82,6 +82,8 @@ char readChoice(int highest) {
     int key = readKey();
     if (key == kKeyEnter) {
       if (checkChoice(answer, highest)) return answer;
+    } else if (key == kKeyEscape && escapeAsksToExit) {
+      answerEscape(HintKind::EnterOrEsc);
     } else if (isAnswerCharacter(key) && checkChoice(key, highest)) {
       answer = static_cast<char>(key);
     }

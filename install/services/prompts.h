@@ -29,7 +29,8 @@ inline void waitForKey(int mode) { waitForKey(static_cast<WaitMode>(mode)); }
 // range message (highest 5 or 7) and false.
 bool checkChoice(int key, int highest);
 // The menus' answer field at column 4 of row 22, in black on light grey,
-// starting as a blank: returns the accepted character.
-char readChoice(int highest);
+// starting as a blank: returns the accepted character. Esc is ignored, or
+// with `escapeAsksToExit` asks to exit (no shows hint 2 again).
+char readChoice(int highest, bool escapeAsksToExit = false);
 
 }  // namespace install
