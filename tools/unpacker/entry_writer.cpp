@@ -15,13 +15,7 @@ namespace {
 constexpr mode_t kFilePermissions = 0666;
 constexpr mode_t kDirectoryPermissions = 0777;
 
-// The disk writer's texts ("Write failed") leave the system's reason in
-// its errno.
-EntryResult writeFailure(archive* disk) {
-  std::string problem = errorText(disk);
-  if (archive_errno(disk) > 0) problem += " (" + std::string(std::strerror(archive_errno(disk))) + ")";
-  return {EntryOutcome::WriteFailed, problem};
-}
+EntryResult writeFailure(archive* disk) { return {EntryOutcome::WriteFailed, errorText(disk)}; }
 
 EntryResult systemFailure(const char* what) {
   return {EntryOutcome::WriteFailed, std::string(what) + " (" + std::strerror(errno) + ")"};

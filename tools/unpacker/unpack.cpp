@@ -20,9 +20,9 @@ class Run {
 
   // Notes a problem of the archive (or of one entry, when named); the run
   // keeps the first status that is not success.
-  int fail(int status, const std::string& problem, const char* entryName = nullptr) {
+  int fail(int status, const std::string& problem, const std::string* entryName = nullptr) {
     err_ << programName_ << ": " << request_.archive << ": ";
-    if (entryName != nullptr) err_ << (*entryName ? entryName : "(no name)") << ": ";
+    if (entryName != nullptr) err_ << (entryName->empty() ? "(no name)" : *entryName) << ": ";
     err_ << problem << '\n';
     if (status_ == kExitAllWritten) status_ = status;
     return status;
@@ -51,19 +51,20 @@ int statusOf(EntryOutcome outcome) {
 
 // The entry the reader stands on: refused, or written to its place.
 int extractEntry(Run& run, archive* reader, archive* disk, archive_entry* entry) {
+  // A copy: writing the entry renames it.
   const char* pathname = archive_entry_pathname(entry);
-  const char* name = pathname != nullptr ? pathname : "";
+  const std::string name = pathname != nullptr ? pathname : "";
   if (const auto reason = refusalOf(name, entryKindOf(entry)))
-    return run.fail(kExitRefused, "refused: " + *reason, name);
+    return run.fail(kExitRefused, "refused: " + *reason, &name);
   const Placement placement = placementOf(nameParts(name));
   if (!placement.linkOnTheWay.empty())
     return run.fail(kExitRefused,
                     "refused: the name passes through the symbolic link " + placement.linkOnTheWay,
-                    name);
+                    &name);
   const EntryResult result = writeEntry(reader, disk, entry, placement.path);
   if (result.outcome == EntryOutcome::Written) return kExitAllWritten;
   const char* what = result.outcome == EntryOutcome::Damaged ? "cannot be read: " : "cannot be written: ";
-  return run.fail(statusOf(result.outcome), what + result.problem, name);
+  return run.fail(statusOf(result.outcome), what + result.problem, &name);
 }
 
 // The next entry's header; false at the end of the archive or when the

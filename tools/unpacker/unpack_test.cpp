@@ -7,7 +7,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <map>
 #include <set>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,13 +46,50 @@ std::set<std::string> treeOf(const fs::path& root) {
   std::set<std::string> tree;
   if (!fs::exists(fs::symlink_status(root))) return tree;
   for (const auto& item : fs::recursive_directory_iterator(root))
-    tree.insert(fs::relative(item.path(), root).string());
+    tree.insert(item.path().lexically_relative(root).string());
   return tree;
 }
 
 std::time_t modificationTime(const fs::path& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0 ? info.st_mtime : -1;
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The fixture writer records plain files as Unix mode 0100644 in the
+// central directory's external attributes; another type there is an entry
+// of that type.
+constexpr char kPlainFileAttributes[] = {0, 0, '\xa4', '\x81'};
+void retypePlainFiles(const std::string& archive, char typeByte) {
+  std::string bytes = fileBytes(archive);
+  const std::string plain(kPlainFileAttributes, 4);
+  const size_t at = bytes.find(plain);
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 3] = typeByte;
+  writeFileBytes(archive, bytes);
+}
+// (libarchive's reader gives a FIFO recorded so as a plain file.)
+constexpr char kDeviceType = '\x21';  // 0020644
+
+// Where the data of the entry called `name` starts: after its local header
+// (30 bytes, then the name and the extra field, lengths at 26 and 28).
+size_t dataOffsetOf(const std::string& bytes, const std::string& name) {
+  for (size_t at = bytes.find("PK\3\4"); at != std::string::npos; at = bytes.find("PK\3\4", at + 4)) {
+    const auto field = [&](size_t offset) {
+      return static_cast<size_t>(static_cast<unsigned char>(bytes[at + offset]) |
+                                 static_cast<unsigned char>(bytes[at + offset + 1]) << 8);
+    };
+    if (bytes.compare(at + 30, field(26), name) == 0) return at + 30 + field(26) + field(28);
+  }
+  throw std::runtime_error("no entry " + name);
 }
 
 class UnpackTest : public ::testing::Test {
@@ -153,6 +195,168 @@ TEST_F(UnpackTest, MissingDestinationIsAWriteFailure) {
   EXPECT_EQ(unpackMember("TANGRIM.CFG"), kExitWriteFailed);
   EXPECT_NE(err_.str().find("cannot enter the destination"), std::string::npos) << err_.str();
   expectOutsideUntouched();
+}
+
+// One entry that would write outside the destination, then a good one.
+struct RefusalCase {
+  const char* what;
+  std::vector<FixtureEntry> entries;
+  char retype = 0;                         // a type written over the plain files' attributes
+  std::set<std::string> everyEntryTree{};  // the destination after /o, besides GOOD.TXT
+};
+
+class RefusalTest : public UnpackTest {
+ protected:
+  std::vector<RefusalCase> cases() const {
+    const std::string absolute = (outside() / "EVIL.TXT").string();
+    const std::string outsideLink = outside().string();
+    return {
+        {"absolute name", {{.name = absolute, .data = "x"}}},
+        {"absolute DOS name", {{.name = "\\EVIL.TXT", .data = "x"}}},
+        {"drive letter", {{.name = "C:EVIL.TXT", .data = "x"}}},
+        {"drive and root", {{.name = "C:\\EVIL.TXT", .data = "x"}}},
+        {"dot-dot slash", {{.name = "../outside/EVIL.TXT", .data = "x"}}},
+        {"dot-dot backslash", {{.name = "..\\outside\\EVIL.TXT", .data = "x"}}},
+        {"dot-dot inside", {{.name = "SUB/../../outside/EVIL.TXT", .data = "x"}}},
+        {"symbolic link", {{.name = "LINK", .data = outsideLink, .kind = FixtureKind::SymbolicLink}}},
+        {"through a link of the archive",
+         {{.name = "LINK", .data = outsideLink, .kind = FixtureKind::SymbolicLink},
+          {.name = "LINK/EVIL.TXT", .data = "x"}},
+         0,
+         {"LINK", "LINK/EVIL.TXT"}},  // the link refused, LINK is a directory of the destination
+        {"through a link in the destination", {{.name = "INLINK/EVIL.TXT", .data = "x"}}, 0, {"INLINK"}},
+        {"through it in another case", {{.name = "inlink\\EVIL.TXT", .data = "x"}}, 0, {"INLINK"}},
+        {"device", {{.name = "TTY", .data = "x"}}, kDeviceType},
+    };
+  }
+
+  void prepare(const RefusalCase& c) {
+    fs::remove_all(dest());
+    fs::create_directory(dest());
+    fs::create_directory_symlink(outside(), dest() / "INLINK");
+    makeArchive(c.entries);
+    if (c.retype) retypePlainFiles(archivePath(), c.retype);
+    err_.str("");
+  }
+};
+
+TEST_F(RefusalTest, EveryEntryFormRefusesTheEntryAndGoesOn) {
+  for (const RefusalCase& c : cases()) {
+    std::vector<FixtureEntry> entries = c.entries;
+    entries.push_back({.name = "GOOD.TXT", .data = "good"});
+    prepare({c.what, entries, c.retype});
+    EXPECT_EQ(unpackEvery(), kExitRefused) << c.what;
+    EXPECT_NE(err_.str().find(": refused: "), std::string::npos) << c.what << ": " << err_.str();
+    std::set<std::string> tree = c.everyEntryTree;
+    tree.insert({"GOOD.TXT", "INLINK"});
+    EXPECT_EQ(treeOf(dest()), tree) << c.what;
+    expectOutsideUntouched();
+  }
+}
+
+TEST_F(RefusalTest, OneMemberFormRefusesTheNamedEntry) {
+  for (const RefusalCase& c : cases()) {
+    prepare(c);
+    EXPECT_EQ(unpackMember(c.entries.front().name), kExitRefused) << c.what << ": " << err_.str();
+    EXPECT_EQ(treeOf(dest()), (std::set<std::string>{"INLINK"})) << c.what;
+    expectOutsideUntouched();
+  }
+}
+
+// An archive damaged in one way; the run must end with status 3 and leave
+// every member either complete or absent.
+struct DamageCase {
+  const char* what;
+  std::function<void(std::string&)> damage;
+  const char* problem;  // part of the message
+  const char* member;   // a member the damage reaches
+};
+
+class DamageTest : public UnpackTest {
+ protected:
+  void SetUp() override {
+    UnpackTest::SetUp();
+    contents_ = {{"FIRST.TXT", "first"},
+                 {"STORED.BIN", sampleBytes(200000, 2)},
+                 {"DEFLATED.BIN", sampleBytes(200000, 3)}};
+    std::vector<FixtureEntry> entries;
+    for (const auto& [name, data] : contents_)
+      entries.push_back({.name = name, .data = data, .deflated = name != "STORED.BIN"});
+    makeArchive(entries);
+    good_ = fileBytes(archivePath());
+  }
+
+  void damage(const DamageCase& c) {
+    std::string bytes = good_;
+    c.damage(bytes);
+    writeFileBytes(archivePath(), bytes);
+    fs::remove_all(dest());
+    fs::create_directory(dest());
+    err_.str("");
+  }
+
+  // Whatever is in the destination is a member, whole.
+  void expectOnlyWholeMembers(const char* what) {
+    for (const std::string& name : treeOf(dest()))
+      EXPECT_EQ(bytesOf(name), contents_[name]) << what << ": " << name;
+    expectNoScratchFiles();
+  }
+
+  static std::vector<DamageCase> cases() {
+    const auto flip = [](const char* name, size_t into) {
+      return [=](std::string& bytes) { bytes[dataOffsetOf(bytes, name) + into] ^= 0x20; };
+    };
+    return {
+        {"cut short", [](std::string& bytes) { bytes.resize(bytes.size() / 2); }, "ZIP archive",
+         "deflated.bin"},
+        {"stored data changed", flip("STORED.BIN", 100000), "STORED.BIN: cannot be read: ZIP bad CRC",
+         "stored.bin"},
+        {"deflated data changed", flip("DEFLATED.BIN", 1000), "DEFLATED.BIN: cannot be read",
+         "deflated.bin"},
+        {"central directory broken",
+         [](std::string& bytes) { bytes[bytes.find("PK\1\2") + 2] = 'X'; }, "damaged", "first.txt"},
+        {"not an archive", [](std::string& bytes) { bytes = "just some text\n"; }, "ZIP archive",
+         "first.txt"},
+        {"empty", [](std::string& bytes) { bytes.clear(); }, "ZIP archive", "first.txt"},
+    };
+  }
+
+  std::map<std::string, std::string> contents_;
+  std::string good_;
+};
+
+TEST_F(DamageTest, EveryEntryFormStopsWithStatusThree) {
+  for (const DamageCase& c : cases()) {
+    damage(c);
+    EXPECT_EQ(unpackEvery(), kExitDamaged) << c.what;
+    EXPECT_NE(err_.str().find(c.problem), std::string::npos) << c.what << ": " << err_.str();
+    EXPECT_NE(treeOf(dest()).size(), contents_.size()) << c.what;
+    expectOnlyWholeMembers(c.what);
+  }
+}
+
+TEST_F(DamageTest, OneMemberFormWritesNothingOfADamagedMember) {
+  for (const DamageCase& c : cases()) {
+    damage(c);
+    EXPECT_EQ(unpackMember(c.member), kExitDamaged) << c.what;
+    EXPECT_EQ(treeOf(dest()), std::set<std::string>{}) << c.what;
+  }
+}
+
+TEST_F(DamageTest, MissingArchiveIsStatusThree) {
+  fs::remove(archivePath());
+  EXPECT_EQ(unpackEvery(), kExitDamaged);
+  EXPECT_NE(err_.str().find("No such file or directory"), std::string::npos) << err_.str();
+}
+
+// A write that fails after the data was read whole leaves nothing either.
+TEST_F(UnpackTest, FailedRenameLeavesNoScratchFile) {
+  makeArchive({{.name = "TANGRIM.CFG", .data = "cfg"}});
+  platform::testing::FaultyFileSeam seam(platform::testing::FaultyFileSeam::Call::Rename, 1, EIO);
+  platform::ScopedFileSeam scoped(seam);
+  EXPECT_EQ(unpackMember("TANGRIM.CFG"), kExitWriteFailed);
+  EXPECT_NE(err_.str().find("cannot take its name (Input/output error)"), std::string::npos) << err_.str();
+  EXPECT_TRUE(treeOf(dest()).empty());
 }
 
 }  // namespace

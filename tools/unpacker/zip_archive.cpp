@@ -1,6 +1,7 @@
 #include "tools/unpacker/zip_archive.h"
 
-#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 
 namespace unpacker {
 namespace {
@@ -49,7 +50,14 @@ EntryKind entryKindOf(archive_entry* entry) {
 
 std::string errorText(archive* handle, const char* fallback) {
   const char* text = archive_error_string(handle);
-  return text != nullptr ? text : fallback;
+  std::string problem = text != nullptr ? text : fallback;
+  // The system's reason of a failed call ("Write failed") is in errno; the
+  // codes libarchive gives bad data (EILSEQ on Linux) and misuse (EINVAL)
+  // would only mislead.
+  const int error = archive_errno(handle);
+  if (error > 0 && error != EILSEQ && error != EINVAL)
+    problem += " (" + std::string(std::strerror(error)) + ")";
+  return problem;
 }
 
 }  // namespace unpacker

@@ -34,7 +34,8 @@ DiskWriter openDiskWriter();
 
 EntryKind entryKindOf(archive_entry* entry);
 
-// The handle's last error text, or `fallback` when it has none.
+// The handle's last error text, or `fallback` when it has none, with the
+// system's reason when a system call failed.
 std::string errorText(archive* handle, const char* fallback = "unknown error");
 
 }  // namespace unpacker
