@@ -119,8 +119,9 @@ int unpack(const Request& request, std::string_view programName, std::ostream& e
     extractMember(run, reader.get(), disk.get(), *request.member);
   else
     extractEvery(run, reader.get(), disk.get());
-  // Closing sets the directories' times, which had to wait for their files.
-  if (archive_write_close(disk.get()) != ARCHIVE_OK)
+  // Closing sets the directories' times, which had to wait for their files;
+  // after a failure it only repeats it.
+  if (archive_write_close(disk.get()) != ARCHIVE_OK && run.status() == kExitAllWritten)
     run.fail(kExitWriteFailed, "cannot finish the directories: " + errorText(disk.get()));
   return run.status();
 }

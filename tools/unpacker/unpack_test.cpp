@@ -3,6 +3,7 @@
 #include "tools/unpacker/unpack.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -357,6 +358,36 @@ TEST_F(UnpackTest, FailedRenameLeavesNoScratchFile) {
   EXPECT_EQ(unpackMember("TANGRIM.CFG"), kExitWriteFailed);
   EXPECT_NE(err_.str().find("cannot take its name (Input/output error)"), std::string::npos) << err_.str();
   EXPECT_TRUE(treeOf(dest()).empty());
+}
+
+// A run that dies in the middle of a write, at every size in turn, leaves
+// each member under its name whole or not at all. The file size limit with
+// its signal left to kill is the death: it strikes inside the write call.
+TEST_F(UnpackTest, RunThatDiesInAnyWriteLeavesOnlyWholeMembers) {
+  const std::map<std::string, std::string> contents = {
+      {"A.TXT", sampleBytes(10000, 4)}, {"B.BIN", sampleBytes(30000, 5)}, {"C.DB", sampleBytes(60000, 6)}};
+  std::vector<FixtureEntry> entries;
+  for (const auto& [name, data] : contents)
+    entries.push_back({.name = name, .data = data, .deflated = name != "B.BIN"});
+  makeArchive(entries);
+  int deaths = 0;
+  for (rlim_t limit = 1; limit < 64000; limit += 2500) {
+    fs::remove_all(dest());
+    fs::create_directory(dest());
+    const platform::testing::Outcome child = platform::testing::runInChild({}, [&] {
+      const struct rlimit fileSize = {limit, limit};
+      ::setrlimit(RLIMIT_FSIZE, &fileSize);
+      ::signal(SIGXFSZ, SIG_DFL);
+      return unpackEvery();
+    });
+    deaths += child.signalled;
+    EXPECT_TRUE(child.signalled || child.status == kExitAllWritten) << limit << ": " << child.status;
+    for (const std::string& name : treeOf(dest())) {
+      if (name.find(".part") != std::string::npos) continue;  // a scratch name, never a member's
+      EXPECT_EQ(bytesOf(name), contents.at(name)) << "limit " << limit << ": " << name;
+    }
+  }
+  EXPECT_GT(deaths, 20);
 }
 
 }  // namespace
