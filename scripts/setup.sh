@@ -3,7 +3,7 @@
 #   setup.sh [EXTRA_PACKAGE...]   (the benchmarks name the tools they time)
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libncurses-dev
+packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libncurses-dev libarchive-dev
           tmux faketime libfaketime "$@")
 
 missing=()

@@ -1,0 +1,129 @@
+#include "tools/unpacker/unpack.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "tools/unpacker/destination_scope.h"
+#include "tools/unpacker/entry_check.h"
+#include "tools/unpacker/entry_writer.h"
+#include "tools/unpacker/placement.h"
+#include "tools/unpacker/zip_archive.h"
+
+namespace unpacker {
+namespace {
+
+// What one run works with, and the status it has come to.
+class Run {
+ public:
+  Run(const Request& request, std::string_view programName, std::ostream& err)
+      : request_(request), programName_(programName), err_(err) {}
+
+  // Notes a problem of the archive (or of one entry, when named); the run
+  // keeps the first status that is not success.
+  int fail(int status, const std::string& problem, const std::string* entryName = nullptr) {
+    err_ << programName_ << ": " << request_.archive << ": ";
+    if (entryName != nullptr) err_ << (entryName->empty() ? "(no name)" : *entryName) << ": ";
+    err_ << problem << '\n';
+    if (status_ == kExitAllWritten) status_ = status;
+    return status;
+  }
+  void warn(const std::string& problem) {
+    err_ << programName_ << ": " << request_.archive << ": warning: " << problem << '\n';
+  }
+  int status() const { return status_; }
+  const Request& request() const { return request_; }
+
+ private:
+  const Request& request_;
+  std::string_view programName_;
+  std::ostream& err_;
+  int status_ = kExitAllWritten;
+};
+
+int statusOf(EntryOutcome outcome) {
+  switch (outcome) {
+    case EntryOutcome::Written: return kExitAllWritten;
+    case EntryOutcome::Damaged: return kExitDamaged;
+    case EntryOutcome::WriteFailed: break;
+  }
+  return kExitWriteFailed;
+}
+
+// The entry the reader stands on: refused, or written to its place.
+int extractEntry(Run& run, archive* reader, archive* disk, archive_entry* entry) {
+  // A copy: writing the entry renames it.
+  const char* pathname = archive_entry_pathname(entry);
+  const std::string name = pathname != nullptr ? pathname : "";
+  if (const auto reason = refusalOf(name, entryKindOf(entry)))
+    return run.fail(kExitRefused, "refused: " + *reason, &name);
+  const Placement placement = placementOf(nameParts(name));
+  if (!placement.linkOnTheWay.empty())
+    return run.fail(kExitRefused,
+                    "refused: the name passes through the symbolic link " + placement.linkOnTheWay,
+                    &name);
+  const EntryResult result = writeEntry(reader, disk, entry, placement.path);
+  if (result.outcome == EntryOutcome::Written) return kExitAllWritten;
+  const char* what = result.outcome == EntryOutcome::Damaged ? "cannot be read: " : "cannot be written: ";
+  return run.fail(statusOf(result.outcome), what + result.problem, &name);
+}
+
+// The next entry's header; false at the end of the archive or when the
+// archive is damaged (then noted).
+bool nextEntry(Run& run, archive* reader, archive_entry*& entry) {
+  const int status = archive_read_next_header(reader, &entry);
+  if (status == ARCHIVE_EOF) return false;
+  // A warning concerns the header's extras (a name in another character
+  // set); the data is still checked against its checksum.
+  if (status == ARCHIVE_WARN) run.warn(errorText(reader));
+  if (status == ARCHIVE_OK || status == ARCHIVE_WARN) return true;
+  run.fail(kExitDamaged, "damaged archive: " + errorText(reader));
+  return false;
+}
+
+bool endsTheRun(int status) { return status == kExitDamaged || status == kExitWriteFailed; }
+
+void extractEvery(Run& run, archive* reader, archive* disk) {
+  archive_entry* entry = nullptr;
+  while (nextEntry(run, reader, entry)) {
+    if (endsTheRun(extractEntry(run, reader, disk, entry))) return;
+  }
+}
+
+void extractMember(Run& run, archive* reader, archive* disk, const std::string& member) {
+  archive_entry* entry = nullptr;
+  while (nextEntry(run, reader, entry)) {
+    const char* name = archive_entry_pathname(entry);
+    if (name != nullptr && namesMember(name, member)) {
+      extractEntry(run, reader, disk, entry);
+      return;
+    }
+  }
+  if (run.status() == kExitAllWritten) run.fail(kExitMemberMissing, "no member " + member);
+}
+
+}  // namespace
+
+int unpack(const Request& request, std::string_view programName, std::ostream& err) {
+  Run run(request, programName, err);
+  std::string problem;
+  // Opened before the destination is entered: its name is from here.
+  const ArchiveReader reader = openZip(request.archive, problem);
+  if (!reader) return run.fail(kExitDamaged, "cannot be read as a ZIP archive: " + problem);
+  DestinationScope scope;
+  if (!scope.enter(request.destination))
+    return run.fail(kExitWriteFailed, "cannot enter the destination " + request.destination + ": " +
+                                          std::strerror(errno));
+  const DiskWriter disk = openDiskWriter();
+  if (!disk) return run.fail(kExitWriteFailed, "out of memory");
+  if (request.member)
+    extractMember(run, reader.get(), disk.get(), *request.member);
+  else
+    extractEvery(run, reader.get(), disk.get());
+  // Closing sets the directories' times, which had to wait for their files;
+  // after a failure it only repeats it.
+  if (archive_write_close(disk.get()) != ARCHIVE_OK && run.status() == kExitAllWritten)
+    run.fail(kExitWriteFailed, "cannot finish the directories: " + errorText(disk.get()));
+  return run.status();
+}
+
+}  // namespace unpacker

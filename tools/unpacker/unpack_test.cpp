@@ -1,0 +1,394 @@
+// Unpacking runs on fixture archives: what is written, what is refused, and
+// what a damaged archive or a failed write leaves behind.
+#include "tools/unpacker/unpack.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/testing/faulty_file_seam.h"
+#include "platform/testing/program_run.h"
+#include "platform/testing/scratch_directory.h"
+#include "tools/unpacker/zip_fixture.h"
+
+namespace unpacker {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FixtureEntry;
+using testing::FixtureKind;
+using testing::kFixtureTime;
+
+// Bytes that deflate a little, different for each seed.
+std::string sampleBytes(size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  unsigned state = seed * 2654435761u + 1;
+  for (char& byte : bytes) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<char>('A' + (state >> 16) % 20);
+  }
+  return bytes;
+}
+
+// Every path below `root`, relative, links not followed.
+std::set<std::string> treeOf(const fs::path& root) {
+  std::set<std::string> tree;
+  if (!fs::exists(fs::symlink_status(root))) return tree;
+  for (const auto& item : fs::recursive_directory_iterator(root))
+    tree.insert(item.path().lexically_relative(root).string());
+  return tree;
+}
+
+std::time_t modificationTime(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_mtime : -1;
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The fixture writer records plain files as Unix mode 0100644 in the
+// central directory's external attributes; another type there is an entry
+// of that type.
+constexpr char kPlainFileAttributes[] = {0, 0, '\xa4', '\x81'};
+void retypePlainFiles(const std::string& archive, char typeByte) {
+  std::string bytes = fileBytes(archive);
+  const std::string plain(kPlainFileAttributes, 4);
+  const size_t at = bytes.find(plain);
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 3] = typeByte;
+  writeFileBytes(archive, bytes);
+}
+// (libarchive's reader gives a FIFO recorded so as a plain file.)
+constexpr char kDeviceType = '\x21';  // 0020644
+
+// Where the data of the entry called `name` starts: after its local header
+// (30 bytes, then the name and the extra field, lengths at 26 and 28).
+size_t dataOffsetOf(const std::string& bytes, const std::string& name) {
+  for (size_t at = bytes.find("PK\3\4"); at != std::string::npos; at = bytes.find("PK\3\4", at + 4)) {
+    const auto field = [&](size_t offset) {
+      return static_cast<size_t>(static_cast<unsigned char>(bytes[at + offset]) |
+                                 static_cast<unsigned char>(bytes[at + offset + 1]) << 8);
+    };
+    if (bytes.compare(at + 30, field(26), name) == 0) return at + 30 + field(26) + field(28);
+  }
+  throw std::runtime_error("no entry " + name);
+}
+
+class UnpackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(dest());
+    dir_.write("outside/secret.txt", "secret");
+  }
+
+  fs::path dest() const { return dir_.path() / "dest"; }
+  fs::path outside() const { return dir_.path() / "outside"; }
+  std::string archivePath() const { return (dir_.path() / "a.zip").string(); }
+
+  void makeArchive(const std::vector<FixtureEntry>& entries) {
+    testing::writeZip(archivePath(), entries);
+  }
+
+  int unpackEvery() {
+    return unpack({.archive = archivePath(), .destination = dest().string(), .member = std::nullopt},
+                  "unzip.exe", err_);
+  }
+  int unpackMember(const std::string& member) {
+    return unpack({.archive = archivePath(), .destination = dest().string(), .member = member},
+                  "unzip.exe", err_);
+  }
+
+  // Nothing but the destination and the archive may have changed.
+  void expectOutsideUntouched() {
+    std::set<std::string> tree = treeOf(dir_.path());
+    std::erase_if(tree, [](const std::string& p) { return p == "a.zip" || p.rfind("dest", 0) == 0; });
+    EXPECT_EQ(tree, (std::set<std::string>{"outside", "outside/secret.txt"}));
+    EXPECT_EQ(dir_.read("outside/secret.txt"), "secret");
+  }
+
+  // No scratch file of a member is left anywhere in the destination.
+  void expectNoScratchFiles() {
+    for (const std::string& path : treeOf(dest()))
+      EXPECT_EQ(path.find(".part"), std::string::npos) << path;
+  }
+
+  std::string bytesOf(const std::string& name) const { return dir_.read("dest/" + name); }
+
+  platform::testing::ScratchDirectory dir_;
+  std::ostringstream err_;
+};
+
+TEST_F(UnpackTest, EveryEntryIsWrittenWithItsTime) {
+  const std::string big = sampleBytes(300000, 1);
+  makeArchive({{.name = "README.TXT", .data = "hello\r\n"},
+               {.name = "SUB/", .kind = FixtureKind::Directory, .mtime = kFixtureTime - 86400},
+               {.name = "SUB\\DATA.DB", .data = big, .mtime = kFixtureTime + 2},
+               {.name = "STORED.BIN", .data = big, .deflated = false},
+               {.name = "EMPTY.TXT", .data = ""}});
+  ASSERT_EQ(unpackEvery(), kExitAllWritten) << err_.str();
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(treeOf(dest()),
+            (std::set<std::string>{"README.TXT", "SUB", "SUB/DATA.DB", "STORED.BIN", "EMPTY.TXT"}));
+  EXPECT_EQ(bytesOf("README.TXT"), "hello\r\n");
+  EXPECT_EQ(bytesOf("SUB/DATA.DB"), big);
+  EXPECT_EQ(bytesOf("STORED.BIN"), big);
+  EXPECT_EQ(modificationTime(dest() / "README.TXT"), kFixtureTime);
+  EXPECT_EQ(modificationTime(dest() / "SUB/DATA.DB"), kFixtureTime + 2);
+  EXPECT_EQ(modificationTime(dest() / "SUB"), kFixtureTime - 86400);
+  EXPECT_EQ(fs::status(dest() / "README.TXT").permissions() & fs::perms::owner_exec, fs::perms::none);
+}
+
+TEST_F(UnpackTest, ExistingFilesAreOverwrittenInWhateverCaseTheyHave) {
+  dir_.write("dest/readme.txt", "old text, longer than the new");
+  fs::permissions(dest() / "readme.txt", fs::perms::owner_read);
+  fs::create_symlink(outside() / "secret.txt", dest() / "LINKED.TXT");
+  makeArchive({{.name = "README.TXT", .data = "new"}, {.name = "linked.txt", .data = "mine"}});
+  ASSERT_EQ(unpackEvery(), kExitAllWritten) << err_.str();
+  EXPECT_EQ(treeOf(dest()), (std::set<std::string>{"readme.txt", "LINKED.TXT"}));
+  EXPECT_EQ(bytesOf("readme.txt"), "new");
+  // A link where a member goes is replaced, never written through.
+  EXPECT_FALSE(fs::is_symlink(dest() / "LINKED.TXT"));
+  EXPECT_EQ(bytesOf("LINKED.TXT"), "mine");
+  expectOutsideUntouched();
+}
+
+TEST_F(UnpackTest, OneMemberIsFoundInAnyCaseWithEitherSlash) {
+  makeArchive({{.name = "TANGRIM.CFG", .data = "cfg"}, {.name = "Sub/Data.Db", .data = "table"}});
+  for (const char* member : {"\\SUB\\DATA.DB", "sub/data.db", "Sub\\Data.Db"}) {
+    fs::remove_all(dest());
+    fs::create_directory(dest());
+    ASSERT_EQ(unpackMember(member), kExitAllWritten) << member << ": " << err_.str();
+    EXPECT_EQ(treeOf(dest()), (std::set<std::string>{"Sub", "Sub/Data.Db"})) << member;
+    EXPECT_EQ(bytesOf("Sub/Data.Db"), "table");
+    EXPECT_EQ(modificationTime(dest() / "Sub/Data.Db"), kFixtureTime);
+  }
+}
+
+TEST_F(UnpackTest, MissingMemberWritesNothing) {
+  makeArchive({{.name = "TANGRIM.CFG", .data = "cfg"}});
+  EXPECT_EQ(unpackMember("NOTELY.COM"), kExitMemberMissing);
+  EXPECT_EQ(err_.str(), "unzip.exe: " + archivePath() + ": no member NOTELY.COM\n");
+  EXPECT_TRUE(treeOf(dest()).empty());
+}
+
+TEST_F(UnpackTest, MissingDestinationIsAWriteFailure) {
+  makeArchive({{.name = "TANGRIM.CFG", .data = "cfg"}});
+  fs::remove(dest());
+  EXPECT_EQ(unpackMember("TANGRIM.CFG"), kExitWriteFailed);
+  EXPECT_NE(err_.str().find("cannot enter the destination"), std::string::npos) << err_.str();
+  expectOutsideUntouched();
+}
+
+// One entry that would write outside the destination, then a good one.
+struct RefusalCase {
+  const char* what;
+  std::vector<FixtureEntry> entries;
+  char retype = 0;                         // a type written over the plain files' attributes
+  std::set<std::string> everyEntryTree{};  // the destination after /o, besides GOOD.TXT
+};
+
+class RefusalTest : public UnpackTest {
+ protected:
+  std::vector<RefusalCase> cases() const {
+    const std::string absolute = (outside() / "EVIL.TXT").string();
+    const std::string outsideLink = outside().string();
+    return {
+        {"absolute name", {{.name = absolute, .data = "x"}}},
+        {"absolute DOS name", {{.name = "\\EVIL.TXT", .data = "x"}}},
+        {"drive letter", {{.name = "C:EVIL.TXT", .data = "x"}}},
+        {"drive and root", {{.name = "C:\\EVIL.TXT", .data = "x"}}},
+        {"dot-dot slash", {{.name = "../outside/EVIL.TXT", .data = "x"}}},
+        {"dot-dot backslash", {{.name = "..\\outside\\EVIL.TXT", .data = "x"}}},
+        {"dot-dot inside", {{.name = "SUB/../../outside/EVIL.TXT", .data = "x"}}},
+        {"symbolic link", {{.name = "LINK", .data = outsideLink, .kind = FixtureKind::SymbolicLink}}},
+        {"through a link of the archive",
+         {{.name = "LINK", .data = outsideLink, .kind = FixtureKind::SymbolicLink},
+          {.name = "LINK/EVIL.TXT", .data = "x"}},
+         0,
+         {"LINK", "LINK/EVIL.TXT"}},  // the link refused, LINK is a directory of the destination
+        {"through a link in the destination", {{.name = "INLINK/EVIL.TXT", .data = "x"}}, 0, {"INLINK"}},
+        {"through it in another case", {{.name = "inlink\\EVIL.TXT", .data = "x"}}, 0, {"INLINK"}},
+        {"device", {{.name = "TTY", .data = "x"}}, kDeviceType},
+    };
+  }
+
+  void prepare(const RefusalCase& c) {
+    fs::remove_all(dest());
+    fs::create_directory(dest());
+    fs::create_directory_symlink(outside(), dest() / "INLINK");
+    makeArchive(c.entries);
+    if (c.retype) retypePlainFiles(archivePath(), c.retype);
+    err_.str("");
+  }
+};
+
+TEST_F(RefusalTest, EveryEntryFormRefusesTheEntryAndGoesOn) {
+  for (const RefusalCase& c : cases()) {
+    std::vector<FixtureEntry> entries = c.entries;
+    entries.push_back({.name = "GOOD.TXT", .data = "good"});
+    prepare({c.what, entries, c.retype});
+    EXPECT_EQ(unpackEvery(), kExitRefused) << c.what;
+    EXPECT_NE(err_.str().find(": refused: "), std::string::npos) << c.what << ": " << err_.str();
+    std::set<std::string> tree = c.everyEntryTree;
+    tree.insert({"GOOD.TXT", "INLINK"});
+    EXPECT_EQ(treeOf(dest()), tree) << c.what;
+    expectOutsideUntouched();
+  }
+}
+
+TEST_F(RefusalTest, OneMemberFormRefusesTheNamedEntry) {
+  for (const RefusalCase& c : cases()) {
+    prepare(c);
+    EXPECT_EQ(unpackMember(c.entries.front().name), kExitRefused) << c.what << ": " << err_.str();
+    EXPECT_EQ(treeOf(dest()), (std::set<std::string>{"INLINK"})) << c.what;
+    expectOutsideUntouched();
+  }
+}
+
+// An archive damaged in one way; the run must end with status 3 and leave
+// every member either complete or absent.
+struct DamageCase {
+  const char* what;
+  std::function<void(std::string&)> damage;
+  const char* problem;  // part of the message
+  const char* member;   // a member the damage reaches
+};
+
+class DamageTest : public UnpackTest {
+ protected:
+  void SetUp() override {
+    UnpackTest::SetUp();
+    contents_ = {{"FIRST.TXT", "first"},
+                 {"STORED.BIN", sampleBytes(200000, 2)},
+                 {"DEFLATED.BIN", sampleBytes(200000, 3)}};
+    std::vector<FixtureEntry> entries;
+    for (const auto& [name, data] : contents_)
+      entries.push_back({.name = name, .data = data, .deflated = name != "STORED.BIN"});
+    makeArchive(entries);
+    good_ = fileBytes(archivePath());
+  }
+
+  void damage(const DamageCase& c) {
+    std::string bytes = good_;
+    c.damage(bytes);
+    writeFileBytes(archivePath(), bytes);
+    fs::remove_all(dest());
+    fs::create_directory(dest());
+    err_.str("");
+  }
+
+  // Whatever is in the destination is a member, whole.
+  void expectOnlyWholeMembers(const char* what) {
+    for (const std::string& name : treeOf(dest()))
+      EXPECT_EQ(bytesOf(name), contents_[name]) << what << ": " << name;
+    expectNoScratchFiles();
+  }
+
+  static std::vector<DamageCase> cases() {
+    const auto flip = [](const char* name, size_t into) {
+      return [=](std::string& bytes) { bytes[dataOffsetOf(bytes, name) + into] ^= 0x20; };
+    };
+    return {
+        {"cut short", [](std::string& bytes) { bytes.resize(bytes.size() / 2); }, "ZIP archive",
+         "deflated.bin"},
+        {"stored data changed", flip("STORED.BIN", 100000), "STORED.BIN: cannot be read: ZIP bad CRC",
+         "stored.bin"},
+        {"deflated data changed", flip("DEFLATED.BIN", 1000), "DEFLATED.BIN: cannot be read",
+         "deflated.bin"},
+        {"central directory broken",
+         [](std::string& bytes) { bytes[bytes.find("PK\1\2") + 2] = 'X'; }, "damaged", "first.txt"},
+        {"not an archive", [](std::string& bytes) { bytes = "just some text\n"; }, "ZIP archive",
+         "first.txt"},
+        {"empty", [](std::string& bytes) { bytes.clear(); }, "ZIP archive", "first.txt"},
+    };
+  }
+
+  std::map<std::string, std::string> contents_;
+  std::string good_;
+};
+
+TEST_F(DamageTest, EveryEntryFormStopsWithStatusThree) {
+  for (const DamageCase& c : cases()) {
+    damage(c);
+    EXPECT_EQ(unpackEvery(), kExitDamaged) << c.what;
+    EXPECT_NE(err_.str().find(c.problem), std::string::npos) << c.what << ": " << err_.str();
+    EXPECT_NE(treeOf(dest()).size(), contents_.size()) << c.what;
+    expectOnlyWholeMembers(c.what);
+  }
+}
+
+TEST_F(DamageTest, OneMemberFormWritesNothingOfADamagedMember) {
+  for (const DamageCase& c : cases()) {
+    damage(c);
+    EXPECT_EQ(unpackMember(c.member), kExitDamaged) << c.what;
+    EXPECT_EQ(treeOf(dest()), std::set<std::string>{}) << c.what;
+  }
+}
+
+TEST_F(DamageTest, MissingArchiveIsStatusThree) {
+  fs::remove(archivePath());
+  EXPECT_EQ(unpackEvery(), kExitDamaged);
+  EXPECT_NE(err_.str().find("No such file or directory"), std::string::npos) << err_.str();
+}
+
+// A write that fails after the data was read whole leaves nothing either.
+TEST_F(UnpackTest, FailedRenameLeavesNoScratchFile) {
+  makeArchive({{.name = "TANGRIM.CFG", .data = "cfg"}});
+  platform::testing::FaultyFileSeam seam(platform::testing::FaultyFileSeam::Call::Rename, 1, EIO);
+  platform::ScopedFileSeam scoped(seam);
+  EXPECT_EQ(unpackMember("TANGRIM.CFG"), kExitWriteFailed);
+  EXPECT_NE(err_.str().find("cannot take its name (Input/output error)"), std::string::npos) << err_.str();
+  EXPECT_TRUE(treeOf(dest()).empty());
+}
+
+// A run that dies in the middle of a write, at every size in turn, leaves
+// each member under its name whole or not at all. The file size limit with
+// its signal left to kill is the death: it strikes inside the write call.
+TEST_F(UnpackTest, RunThatDiesInAnyWriteLeavesOnlyWholeMembers) {
+  const std::map<std::string, std::string> contents = {
+      {"A.TXT", sampleBytes(10000, 4)}, {"B.BIN", sampleBytes(30000, 5)}, {"C.DB", sampleBytes(60000, 6)}};
+  std::vector<FixtureEntry> entries;
+  for (const auto& [name, data] : contents)
+    entries.push_back({.name = name, .data = data, .deflated = name != "B.BIN"});
+  makeArchive(entries);
+  int deaths = 0;
+  for (rlim_t limit = 1; limit < 64000; limit += 2500) {
+    fs::remove_all(dest());
+    fs::create_directory(dest());
+    const platform::testing::Outcome child = platform::testing::runInChild({}, [&] {
+      const struct rlimit fileSize = {limit, limit};
+      ::setrlimit(RLIMIT_FSIZE, &fileSize);
+      ::signal(SIGXFSZ, SIG_DFL);
+      return unpackEvery();
+    });
+    deaths += child.signalled;
+    EXPECT_TRUE(child.signalled || child.status == kExitAllWritten) << limit << ": " << child.status;
+    for (const std::string& name : treeOf(dest())) {
+      if (name.find(".part") != std::string::npos) continue;  // a scratch name, never a member's
+      EXPECT_EQ(bytesOf(name), contents.at(name)) << "limit " << limit << ": " << name;
+    }
+  }
+  EXPECT_GT(deaths, 20);
+}
+
+}  // namespace
+}  // namespace unpacker

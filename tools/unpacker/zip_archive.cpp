@@ -1,0 +1,63 @@
+#include "tools/unpacker/zip_archive.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace unpacker {
+namespace {
+
+// Large reads keep the number of system calls small on a 50 MB archive.
+constexpr size_t kReadBlockBytes = 256 * 1024;
+
+constexpr int kExtractFlags = ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
+                              ARCHIVE_EXTRACT_SECURE_NODOTDOT |
+                              ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS;
+
+}  // namespace
+
+ArchiveReader openZip(const std::string& path, std::string& problem) {
+  ArchiveReader reader(archive_read_new());
+  if (!reader) {
+    problem = "out of memory";
+    return reader;
+  }
+  archive_read_support_format_zip_seekable(reader.get());
+  if (archive_read_open_filename(reader.get(), path.c_str(), kReadBlockBytes) != ARCHIVE_OK) {
+    problem = errorText(reader.get());
+    reader.reset();
+  }
+  return reader;
+}
+
+DiskWriter openDiskWriter() {
+  DiskWriter writer(archive_write_disk_new());
+  if (writer) archive_write_disk_set_options(writer.get(), kExtractFlags);
+  return writer;
+}
+
+EntryKind entryKindOf(archive_entry* entry) {
+  if (archive_entry_hardlink(entry) != nullptr) return EntryKind::HardLink;
+  switch (archive_entry_filetype(entry)) {
+    case AE_IFREG: return EntryKind::File;
+    case AE_IFDIR: return EntryKind::Directory;
+    case AE_IFLNK: return EntryKind::SymbolicLink;
+    case AE_IFCHR:
+    case AE_IFBLK: return EntryKind::Device;
+    case AE_IFIFO: return EntryKind::Fifo;
+    default: return EntryKind::Other;
+  }
+}
+
+std::string errorText(archive* handle, const char* fallback) {
+  const char* text = archive_error_string(handle);
+  std::string problem = text != nullptr ? text : fallback;
+  // The system's reason of a failed call ("Write failed") is in errno; the
+  // codes libarchive gives bad data (EILSEQ on Linux) and misuse (EINVAL)
+  // would only mislead.
+  const int error = archive_errno(handle);
+  if (error > 0 && error != EILSEQ && error != EINVAL)
+    problem += " (" + std::string(std::strerror(error)) + ")";
+  return problem;
+}
+
+}  // namespace unpacker
