@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -26,12 +27,14 @@ std::vector<char*> argumentVector(const ProgramCall& call) {
   return argv;
 }
 
-// Starts the program; 0 or the errno value.
-int spawnQuietly(const ProgramCall& call, pid_t& child) {
+// Starts the program; 0 or the errno value. `errorFd`, when not -1, becomes
+// its standard error.
+int spawnQuietly(const ProgramCall& call, pid_t& child, int errorFd = -1) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!call.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, call.directory.c_str());
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (errorFd >= 0) posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   defaultWriteSignalsOnSpawn(attributes);
@@ -77,6 +80,30 @@ ProgramOutcome runProgramAndWait(const ProgramCall& call) {
   pid_t child = -1;
   if (const int error = spawnQuietly(call, child); error != 0)
     return {.end = ProgramEnd::NotStarted, .error = error};
+  return waitForEnd(child);
+}
+
+ProgramOutcome runProgramAndWait(const ProgramCall& call, std::string& errorOutput) {
+  errorOutput.clear();
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {.end = ProgramEnd::NotStarted, .error = errno};
+  pid_t child = -1;
+  const int error = spawnQuietly(call, child, pipeFds[1]);
+  ::close(pipeFds[1]);
+  if (error != 0) {
+    ::close(pipeFds[0]);
+    return {.end = ProgramEnd::NotStarted, .error = error};
+  }
+  // Read to the end, so that the program never waits on a full pipe.
+  char buffer[1024];
+  for (;;) {
+    const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    const std::size_t room = kErrorOutputKept - std::min(kErrorOutputKept, errorOutput.size());
+    errorOutput.append(buffer, std::min(room, static_cast<std::size_t>(got)));
+  }
+  ::close(pipeFds[0]);
   return waitForEnd(child);
 }
 

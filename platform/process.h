@@ -18,6 +18,10 @@ struct ProgramCall {
   std::string directory;
 };
 
+// What a program that was run and waited for wrote on its standard error,
+// when the caller asked for it (at most the first kErrorOutputKept bytes).
+inline constexpr std::size_t kErrorOutputKept = 4096;
+
 enum class ProgramEnd {
   Exited,      // exitStatus holds its status
   Signalled,   // ended by the signal in `signal`
@@ -38,6 +42,10 @@ struct ProgramOutcome {
 // input and error are this program's) and waits for its end. The write
 // signals get their default handling in it, as any program expects.
 ProgramOutcome runProgramAndWait(const ProgramCall& call);
+// The same, with its standard error collected into `errorOutput` instead of
+// reaching this program's (a full-screen program's display would be
+// overwritten by it).
+ProgramOutcome runProgramAndWait(const ProgramCall& call, std::string& errorOutput);
 
 // Starts the program in place of this one, with the write signals at their
 // default handling and stdio's buffers flushed. Returns only when it could

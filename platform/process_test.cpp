@@ -90,6 +90,17 @@ TEST(RunProgram, StandardOutputGoesToTheNullDeviceAndErrorStays) {
   EXPECT_EQ(child.err, "kept\n");
 }
 
+TEST(RunProgram, StandardErrorCanBeCollectedUpToItsLimit) {
+  const Outcome child = runInChild({}, [] {
+    std::string errors;
+    ProgramOutcome run = runProgramAndWait(shell("echo hidden; echo first >&2; head -c 10000 /dev/zero >&2; exit 3"), errors);
+    return run.exitStatus == 3 && errors.size() == kErrorOutputKept && errors.starts_with("first\n") ? 0 : 1;
+  });
+  EXPECT_EQ(child.status, 0);
+  EXPECT_EQ(child.out, "");
+  EXPECT_EQ(child.err, "");
+}
+
 TEST(RunProgram, RunsInTheGivenDirectoryWithWriteSignalsAtDefault) {
   ScratchDirectory dir;
   const Outcome child = runInChild({}, [&] {

@@ -1,5 +1,7 @@
 #include "install/services/installer_exit.h"
 
+#include <vector>
+
 #include "install/services/break_checking.h"
 #include "install/services/direct_output.h"
 #include "install/services/display.h"
@@ -18,6 +20,7 @@ struct RunState {
   std::string taskName;
   std::string startDirectory;
   std::string unpackerPath;
+  std::vector<std::string> closingNotes;
 };
 
 RunState& run() {
@@ -31,6 +34,7 @@ void leaveMessagesOnTheTerminal(std::string_view message, std::string_view cance
   closeDisplay();
   if (!message.empty()) writeConsoleLine(" " + std::string(message));
   writeConsoleLine(" " + std::string(canceled));
+  for (const std::string& note : run().closingNotes) writeConsoleLine(note);
 }
 
 }  // namespace
@@ -52,6 +56,8 @@ void returnToStartDirectory() {
   platform::setCurrentDrive(start[0] - 'A');
   platform::changeDirectory(start);
 }
+
+void addClosingNote(std::string_view line) { run().closingNotes.emplace_back(line); }
 
 void setUnpackerPath(std::string_view path) { run().unpackerPath = path; }
 const std::string& unpackerPath() { return run().unpackerPath; }

@@ -34,6 +34,10 @@ bool removeUnpacker();
 // abortInstallation with a message whose one "%s" is filled with `text`.
 [[noreturn]] void abortInstallation(const char* format, std::string_view text);
 
+// A line the fatal exit writes to the terminal after its messages, once the
+// display is given back: what an outside program said about its failure.
+void addClosingNote(std::string_view line);
+
 // The "%s canceled " line with the task name (no leading space), as the
 // device-error exit shows it.
 std::string canceledLine();

@@ -23,6 +23,16 @@ namespace {
 
 constexpr int kNotStarted = -1;
 
+void keepUnpackerMessages(const std::string& errors) {
+  std::size_t start = 0;
+  while (start < errors.size()) {
+    std::size_t end = errors.find('\n', start);
+    if (end == std::string::npos) end = errors.size();
+    if (end > start) addClosingNote(std::string_view(errors).substr(start, end - start));
+    start = end + 1;
+  }
+}
+
 void showUnpacking() {
   showBusyBox(" Unpacking files   ", true, false);
   showHint(HintKind::EscToExit);
@@ -35,7 +45,11 @@ int runUnpacker(std::vector<std::string> arguments) {
   std::optional<std::string> program = platform::hostPath(unpackerPath());
   std::optional<std::string> directory = platform::currentHostDirectory();
   if (!program || !directory) return kNotStarted;
-  platform::ProgramOutcome run = platform::runProgramAndWait({*program, std::move(arguments), *directory});
+  // What it says goes past the screen, to be shown if the installation ends
+  // for it.
+  std::string errors;
+  platform::ProgramOutcome run = platform::runProgramAndWait({*program, std::move(arguments), *directory}, errors);
+  if (!run.succeeded()) keepUnpackerMessages(errors);
   if (run.end == platform::ProgramEnd::Exited) return run.exitStatus;
   if (run.end == platform::ProgramEnd::Signalled) return 128 + run.signal;
   return kNotStarted;

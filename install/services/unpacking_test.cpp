@@ -28,6 +28,7 @@ constexpr const char* kStandIn =
     "echo \"$(pwd)|$*\" >> \"$UNPACKER_LOG\"\n"
     "name=$(basename \"$2\" | tr -c 'A-Za-z0-9\\n' _)\n"
     "eval \"status=\\${UNPACKER_STATUS_$name:-0}\"\n"
+    "[ \"$status\" = 0 ] || echo \"unzip.exe: $name: failed\" >&2\n"
     "exit $status\n";
 
 class Unpacking : public ::testing::Test {
@@ -80,6 +81,8 @@ TEST_F(Unpacking, AMemberGoesToTheDestinationWithHostPaths) {
   ::setenv("UNPACKER_STATUS_SYS_ZIP", "3", 1);
   EXPECT_EQ(fatalMessageOf(display, [] { unpackMember("A:\\SYS.ZIP", "TANGRIMK.EXE", "C:"); }),
             " Cannot read file TANGRIMK.EXE");
+  // What the unpacker said follows the messages on the terminal, never the screen.
+  EXPECT_EQ(display.transcript(), " Cannot read file TANGRIMK.EXE \n  Install canceled \nunzip.exe: SYS_ZIP: failed\n");
 }
 
 TEST_F(Unpacking, AnUnpackerThatCannotStartIsAFailure) {
