@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libncurses-dev
-          tmux faketime libfaketime "$@")
+          tmux faketime libfaketime libarchive-dev "$@")
 
 missing=()
 for p in "${packages[@]}"; do
