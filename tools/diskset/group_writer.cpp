@@ -71,7 +71,7 @@ std::string writeTables(const fs::path& source, const std::vector<std::string>& 
   for (const std::string& table : tables) {
     const fs::path file = source / (table + std::string(kTableSuffix));
     const std::optional<std::string> text = readWhole(file);
-    const std::optional<platform::FileTime> time = platform::fileTime(file.string());
+    const std::optional<platform::FileTime> time = exactModificationTime(file);
     if (!text || !time) return file.string() + ": cannot be read";
     const ParsedTableDescription parsed = parseTableDescription(*text);
     if (!parsed.problem.empty()) return file.string() + ": " + parsed.problem;

@@ -46,9 +46,16 @@ bool writeAll(int fd, const char* bytes, size_t count) {
 }  // namespace
 
 std::optional<int64_t> modificationTime(const fs::path& file) {
+  const std::optional<platform::FileTime> time = exactModificationTime(file);
+  if (!time) return std::nullopt;
+  return time->seconds;
+}
+
+std::optional<platform::FileTime> exactModificationTime(const fs::path& file) {
   struct stat status {};
   if (::stat(file.c_str(), &status) != 0) return std::nullopt;
-  return static_cast<int64_t>(status.st_mtim.tv_sec);
+  return platform::FileTime{static_cast<int64_t>(status.st_mtim.tv_sec),
+                            static_cast<int32_t>(status.st_mtim.tv_nsec)};
 }
 
 bool setModificationTime(const fs::path& file, int64_t seconds) {

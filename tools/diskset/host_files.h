@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_time.h"
+
 namespace diskset {
 
-// Modification time in whole seconds since the epoch; nothing if the file
-// cannot be looked at.
+// Modification time in whole seconds since the epoch, or to the nanosecond;
+// nothing if the file cannot be looked at.
 std::optional<int64_t> modificationTime(const std::filesystem::path& file);
+std::optional<platform::FileTime> exactModificationTime(const std::filesystem::path& file);
 bool setModificationTime(const std::filesystem::path& file, int64_t seconds);
 
 // The plain files of a directory in name order (byte order of the names);
