@@ -1,0 +1,2 @@
+A sample script: opens the CUSTOMER table and lists it.
+VIEW "CUSTOMER"
