@@ -2,7 +2,8 @@
 # What each library may include, checked on the sources: each program
 # depends on platform/ only, never on another program; platform/ depends on
 # no program; inside the programs, the table library knows nothing of the
-# rest of fiximp, and the installer's services nothing of its flows. The
+# rest of fiximp, and the installer's services nothing of its flows but the
+# sort-order stamp (installing a sort-order file reads its name). The
 # terminal library is used inside platform/ alone.
 set -u
 root=${1:-$(dirname "$0")/..}
@@ -26,7 +27,8 @@ refuse korve '#include "(fiximp|install|tools)/' "KORVE includes another program
 refuse fiximp '#include "(install|korve|tools)/' "fiximp includes another program"
 refuse install '#include "(fiximp|korve|tools)/' "install includes another program"
 refuse fiximp/table '#include "fiximp/(shell|spec|screen|import)/' "the table library includes the rest of fiximp"
-refuse install/services '#include "install/flows/' "the installer's services include its flows"
+refuse install/services '#include "install/flows/' "the installer's services include its flows" \
+  ':[0-9]+:#include "install/flows/sort_order_stamp\.h"$'
 refuse tools '#include "(install|korve)/|#include "fiximp/(shell|spec|screen|import)/' "a tool includes more than the table library"
 refuse . '#include <(n?curses(w)?|term)\.h>' "the terminal library outside platform/" '^\./(platform|build[^/]*)/'
 

@@ -20,4 +20,12 @@ std::string rootedPath(char drive, std::string_view path) {
   return drivePath(drive, rooted);
 }
 
+std::string withExtension(std::string_view path, std::string_view extension) {
+  std::size_t nameStart = path.find_last_of("\\/:");
+  nameStart = nameStart == std::string_view::npos ? 0 : nameStart + 1;
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || dot < nameStart) dot = path.size();
+  return std::string(path.substr(0, dot)).append(extension);
+}
+
 }  // namespace install

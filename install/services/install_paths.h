@@ -17,5 +17,8 @@ std::string drivePathPair(char drive, std::string_view first, std::string_view s
 // drive (if any) and a backslash (unless the path starts with one) go in
 // front of it.
 std::string rootedPath(char drive, std::string_view path);
+// The path with the extension of its file name (from its last dot, if it
+// has one) replaced by `extension`, which brings its own dot (".PX").
+std::string withExtension(std::string_view path, std::string_view extension);
 
 }  // namespace install

@@ -59,4 +59,6 @@ void beep() {
   pauseMonotonic(kBeepNanoseconds);
 }
 
+void pauseHundredths(int hundredths) { pauseMonotonic(hundredths * 10'000'000L); }
+
 }  // namespace install

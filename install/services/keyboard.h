@@ -28,4 +28,7 @@ bool keyWaiting();
 // The bell, then a pause of 10 hundredths of a second.
 void beep();
 
+// Waits the given time on a monotonic clock (keys stay queued).
+void pauseHundredths(int hundredths);
+
 }  // namespace install

@@ -1,0 +1,32 @@
+// Whole small files read and replaced in one step: the new bytes go to a
+// scratch file beside the old one ("NAME.$$$"), which is synced and then
+// renamed over it. The file named therefore holds either its old bytes or
+// all of the new ones, whatever fails and whenever the program dies. Every
+// failure ends the installation with its message.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_time.h"
+
+namespace install {
+
+// The bytes of the file (binary). "Cannot open file %s " or "Cannot read
+// file %s " with the path.
+std::string readWholeFile(std::string_view path);
+
+// Makes `path` hold `bytes` (and the time stamp, when one is given). A
+// scratch file that cannot be created ends with "Cannot open file %s ",
+// any other failure with `writeFailure`, both filled with `path`; the
+// scratch file is removed and `path` is as it was.
+void replaceFile(std::string_view path, std::string_view bytes, const char* writeFailure,
+                 std::optional<platform::FileTime> stamp = std::nullopt);
+
+// copyFile, but through replaceFile: the target is never left half
+// written. Meant for small files (the bytes pass through memory); the
+// messages are copyFile's.
+void copyByReplacing(std::string_view target, std::string_view source);
+
+}  // namespace install

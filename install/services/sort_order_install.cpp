@@ -1,0 +1,31 @@
+#include "install/services/sort_order_install.h"
+
+#include <string>
+
+#include "install/flows/sort_order_stamp.h"
+#include "install/services/file_replace.h"
+#include "install/services/install_paths.h"
+
+namespace install {
+
+std::string_view sortOrderFileOf(int group) {
+  switch (group) {
+    case 1:
+      return "KAVRO.SOR";
+    case 4:
+      return "TOSKEVA.SOR";
+    case 5:
+      return "BRUVEL.SOR";
+    default:
+      return "OSTA.SOR";
+  }
+}
+
+void installSortOrder(char toDrive, char fromDrive, int group) {
+  std::string target = drivePath(toDrive, "TANGRIM.SOR");
+  std::string source = drivePathPair(fromDrive, "\\", sortOrderFileOf(group));
+  readSortOrderName(source);
+  copyByReplacing(target, source);
+}
+
+}  // namespace install
