@@ -43,12 +43,13 @@ std::map<std::string, std::string> filesBelow(const fs::path& root) {
   return files;
 }
 
-// The low byte of a sort order's stamp, as the installer computes it.
-unsigned char stampOf(const std::string& name) {
+// A sort order's stamp: the sum of its name's characters, as signed bytes,
+// in 16 bits ("ascii" is 0).
+unsigned stampOf(const std::string& name) {
   if (name == "ascii") return 0;
   unsigned sum = 0;
   for (char c : name) sum += static_cast<unsigned>(static_cast<signed char>(c));
-  return static_cast<unsigned char>(sum & 0xFF);
+  return sum & 0xFFFF;
 }
 
 class FullInstallation : public InstallerInTerminal {
@@ -58,7 +59,8 @@ class FullInstallation : public InstallerInTerminal {
     disks_ = scratch_.path() / ("disks" + set);
     platform::testing::Outcome built = platform::testing::runProgram(
         DISKSET_BINARY, {"--set", set, "--installer", INSTALL_PROGRAM_BINARY, "--unpacker", UNPACKER_BINARY,
-                         kSampleProduct.string(), disks_.string()});
+                         kSampleProduct.string(), disks_.string()},
+        {});
     ASSERT_EQ(built.status, 0) << built.err;
     for (int disk = 1; fs::exists(disks_ / ("disk" + std::to_string(disk))); ++disk) {
       std::string label = fileBytes(disks_ / ("disk" + std::to_string(disk) + ".label"));
@@ -139,7 +141,9 @@ class FullInstallation : public InstallerInTerminal {
     installed.erase("TANGRIM.CFG");  // its country bytes are the group's
     for (const auto& [name, bytes] : expected) {
       EXPECT_TRUE(installed.count(name)) << name << " is missing";
-      if (installed.count(name)) EXPECT_TRUE(installed[name] == bytes) << name << " differs";
+      if (installed.count(name)) {
+        EXPECT_TRUE(installed[name] == bytes) << name << " differs";
+      }
     }
     for (const auto& [name, bytes] : installed) EXPECT_TRUE(expected.count(name)) << name << " should not be there";
   }
@@ -201,7 +205,7 @@ TEST_F(FullInstallation, PackagesAreInstalledAndTheirTablesStamped) {
   ASSERT_TRUE(type({"Enter"}, kOptionalMenu)) << screenText();
   ASSERT_NO_FATAL_FAILURE(finishFromTheMenu(true));
 
-  const unsigned char stamp = stampOf("swedfin");
+  const unsigned stamp = stampOf("swedfin");
   const fs::path onDisk = disks_ / "disk1/TRESKA";
   const fs::path installed = driveC_ / "TGRM35/KELPIN";
   for (const char* table : {"CUSTOMER", "ORDERS"}) {
@@ -209,9 +213,9 @@ TEST_F(FullInstallation, PackagesAreInstalledAndTheirTablesStamped) {
     std::string px = fileBytes(onDisk / (std::string(table) + ".PX"));
     ASSERT_GT(db.size(), 0x2Du);
     ASSERT_GT(px.size(), 0x2Du);
-    db[0x29] = static_cast<char>(stamp);
-    px[0x29] = static_cast<char>(stamp);
-    px[0x2C] = static_cast<char>((static_cast<unsigned char>(db[0x2D]) + stamp) % 255);
+    db[0x29] = static_cast<char>(stamp & 0xFF);
+    px[0x29] = static_cast<char>(stamp & 0xFF);
+    px[0x2C] = static_cast<char>(((static_cast<unsigned char>(db[0x2D]) + stamp) & 0xFFFF) % 255);
     EXPECT_TRUE(fileBytes(installed / (std::string(table) + ".DB")) == db) << table << ".DB";
     EXPECT_TRUE(fileBytes(installed / (std::string(table) + ".PX")) == px) << table << ".PX";
   }

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "install/flows/ferrova_handover.h"
+#include "install/flows/optional_packages.h"
+#include "install/flows/product_installation.h"
 #include "install/services/attributes.h"
 #include "install/services/installer_exit.h"
 #include "install/services/prompts.h"
@@ -32,14 +34,6 @@ constexpr std::array<Label, 15> kLabels{{
     {22, 10, kLightGrey, kBlue, "<--- Your Choice"},
 }};
 
-// A stub: the hard-disk, network and optional-software installations are
-// not built yet. The choice says so and ends the run as Quit does.
-void notYetInstallable() {
-  showBusyBox(" This installation type is not available yet ", false, false);
-  showHint(HintKind::EnterToContinue);
-  waitForKey(WaitMode::EnterOnly);
-}
-
 }  // namespace
 
 char chooseInstallationType() {
@@ -55,14 +49,15 @@ void runInstallationTypeMenu() {
   recordStartDirectory();
   char choice = chooseInstallationType();
   switch (choice) {
-    case '1':  // hard disk
-    case '2':  // network
-    case '4':  // optional software
-      notYetInstallable();
-      break;
+    case '1':
+      hardDiskInstallation();
+    case '2':
+      networkInstallation();
     case '3':
       launchFerrovaInstaller();
       break;
+    case '4':
+      optionalSoftwareInstallation();
     default:
       break;
   }
