@@ -105,13 +105,15 @@ TEST_F(InstallerInTerminal, MenuRefusesWhatIsOutOfRangeAndIgnoresEsc) {
   EXPECT_EQ(screenText().find("Do you wish to exit"), std::string::npos) << screenText();
   EXPECT_EQ(textAt(4, 22), " ");
 
-  // 2 is taken (the message goes with that key), Enter runs it.
+  // 2 is taken (the message goes with that key), Enter runs the network
+  // installation, which Esc and Y cancel under its own name.
   ASSERT_TRUE(typeUntilRow({"2"}, 25, kMenuHint)) << screenText();
   EXPECT_EQ(textAt(4, 22), "2");
-  ASSERT_TRUE(type({"Enter"}, " This installation type is not available yet ")) << screenText();
-  EXPECT_EQ(row(25), kMenuHint);
-  session_->sendKeys({"Enter"});
-  expectEnded(0);
+  ASSERT_TRUE(type({"Enter"}, "Please enter the SOURCE drive : ")) << screenText();
+  ASSERT_TRUE(typeUntilRow({"Escape"}, 25, kExitQuestion)) << screenText();
+  session_->sendKeys({"y", "Enter"});
+  expectEnded(1);
+  EXPECT_EQ(row(1), "  Network installation canceled") << screenText();
 }
 
 TEST_F(InstallerInTerminal, QuitEndsAtOnceWithoutClosingScreen) {
