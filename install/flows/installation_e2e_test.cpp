@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "install/flows/testing/installer_in_terminal.h"
@@ -221,6 +222,40 @@ TEST_F(FullInstallation, PackagesAreInstalledAndTheirTablesStamped) {
   }
   EXPECT_EQ(fileBytes(installed / "ORVANEL.TXT"), fileBytes(kSampleProduct / "packages/TRESKA/ORVANEL.TXT"));
   EXPECT_FALSE(fs::exists(driveC_ / "TGRM35/$#unzip.exe"));
+}
+
+// Scriptwright on three disks, its "video" tables stamped; Formsmith's
+// tables stamped; Veilard copied without stamping.
+TEST_F(FullInstallation, ScriptwrightFormsmithAndVeilard) {
+  ASSERT_NO_FATAL_FAILURE(buildDisks("5.25"));
+  ASSERT_NO_FATAL_FAILURE(startInstaller());
+  installProductTo("1", "5");
+  for (const auto& [choice, name, completion] :
+       {std::tuple{"3", "SWRIT", " Tangrim Scriptwright installation completed "},
+        std::tuple{"5", "SMITHRY", " Formsmith installation completed "},
+        std::tuple{"4", "VEILARD", " Veilard installation completed "}}) {
+    ASSERT_TRUE(type({choice, "Enter"}, std::string(" Please enter the path in which to install ") + name + " :"))
+        << screenText();
+    session_->sendKeys({"Enter"});
+    insertDisksUntil(completion);
+    ASSERT_TRUE(type({"Enter"}, kOptionalMenu)) << screenText();
+  }
+  ASSERT_NO_FATAL_FAILURE(finishFromTheMenu(true));
+
+  const fs::path swrit = driveC_ / "TGRM35/SWRIT";
+  EXPECT_EQ(fileBytes(swrit / "SWRIT.EXE"), fileBytes(kSampleProduct / "packages/SWRIT/SWRIT.EXE"));
+  EXPECT_EQ(fileBytes(swrit / "SWRIT.SOR"), fileBytes(kSampleProduct / "first/BRUVEL.SOR"));
+  const unsigned stamp = stampOf("nordan");
+  auto expectStamped = [&](const fs::path& onDisk, const fs::path& installed) {
+    std::string db = fileBytes(onDisk);
+    ASSERT_GT(db.size(), 0x2Du) << onDisk;
+    db[0x29] = static_cast<char>(stamp & 0xFF);
+    EXPECT_TRUE(fileBytes(installed) == db) << installed;
+  };
+  expectStamped(disks_ / "disk7/VIDEO/TITLES.DB", swrit / "video/TITLES.DB");
+  expectStamped(disks_ / "disk7/VIDEO/RENTALS.DB", swrit / "video/RENTALS.DB");
+  expectStamped(disks_ / "disk6/SMITHRY/FORMS.DB", driveC_ / "TGRM35/SMITHRY/FORMS.DB");
+  EXPECT_EQ(filesBelow(driveC_ / "TGRM35/VEILARD"), filesBelow(kSampleProduct / "packages/VEILARD"));
 }
 
 TEST_F(FullInstallation, OptionalSoftwareAloneFindsTheInstalledProduct) {
