@@ -14,6 +14,7 @@
 #include "install/services/config_sys.h"
 #include "install/services/product_config.h"
 #include "install/services/sort_order_install.h"
+#include "install/services/testing/installation_drives.h"
 #include "install/services/testing/memory_display.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -32,10 +33,7 @@ using testing::MemoryDisplay;
 class ConfigFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    drives.makeDirectory("a");
-    drives.makeDirectory("c/TGRM35");
-    drives.useDrives(("A=" + drives.path("a") + ",C=" + drives.path("c")).c_str());
-    ASSERT_TRUE(platform::changeDirectory("C:\\TGRM35"));
+    testing::mapDiskAndProductDirectory(drives);
   }
   bool exists(const std::string& name) const { return std::filesystem::exists(drives.path(name)); }
 

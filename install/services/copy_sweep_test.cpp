@@ -12,6 +12,7 @@
 #include "install/services/file_copy.h"
 #include "install/services/installer_exit.h"
 #include "install/services/location.h"
+#include "install/services/testing/installation_drives.h"
 #include "install/services/testing/memory_display.h"
 #include "install/services/unpacking.h"
 #include "platform/dos_path.h"
@@ -46,14 +47,8 @@ Outcome installWithFailure(int failOn, int error) {
   drives.makeFile("a/BRAXEL1/PROG.ZI1", "part one, ");
   drives.makeFile("a/BRAXEL1/PROG.ZI2", "part two");
   drives.makeFile("a/BRAXEL1/README", "readme");
-  drives.makeDirectory("c/TGRM35");
-  drives.useDrives(("A=" + drives.path("a") + ",C=" + drives.path("c")).c_str());
-  platform::changeDirectory("C:\\TGRM35");
+  testing::mapDiskAndProductDirectory(drives);
   platform::setCurrentDrive(2);
-  sourceDrive = 'A';
-  destinationDrive = 'C';
-  directoryName = "TGRM35";
-  installPath = "C:\\TGRM35";
 
   MemoryDisplay display;
   FaultyFileSeam seam(FaultyFileSeam::Call::Any, failOn, error);

@@ -12,6 +12,7 @@
 #include "install/services/free_space.h"
 #include "install/services/install_paths.h"
 #include "install/services/location.h"
+#include "install/services/testing/installation_drives.h"
 #include "install/services/testing/memory_display.h"
 #include "platform/dos_path.h"
 #include "platform/file_time.h"
@@ -73,14 +74,7 @@ TEST(SplitFiles, WhatAFoundFileBecomes) {
 class Copying : public ::testing::Test {
  protected:
   void SetUp() override {
-    drives.makeDirectory("a");
-    drives.makeDirectory("c/TGRM35");
-    drives.useDrives(("A=" + drives.path("a") + ",C=" + drives.path("c")).c_str());
-    ASSERT_TRUE(platform::changeDirectory("C:\\TGRM35"));
-    sourceDrive = 'A';
-    destinationDrive = 'C';
-    directoryName = "TGRM35";
-    installPath = "C:\\TGRM35";
+    testing::mapDiskAndProductDirectory(drives);
   }
   std::string target(const std::string& name) const { return drives.readFile("c/TGRM35/" + name); }
   bool targetExists(const std::string& name) const {

@@ -9,6 +9,7 @@
 
 #include "install/services/installer_exit.h"
 #include "install/services/location.h"
+#include "install/services/testing/installation_drives.h"
 #include "install/services/testing/memory_display.h"
 #include "install/services/unpacking.h"
 #include "platform/dos_path.h"
@@ -36,14 +37,8 @@ class Unpacking : public ::testing::Test {
   void SetUp() override {
     drives.makeFile("a/unzip.exe", kStandIn);
     drives.makeFile("a/SYS.ZIP", "archive");
-    drives.makeDirectory("c/TGRM35");
-    drives.useDrives(("A=" + drives.path("a") + ",C=" + drives.path("c")).c_str());
-    ASSERT_TRUE(platform::changeDirectory("C:\\TGRM35"));
+    testing::mapDiskAndProductDirectory(drives);
     ASSERT_TRUE(platform::setCurrentDrive(2));
-    sourceDrive = 'A';
-    destinationDrive = 'C';
-    directoryName = "TGRM35";
-    installPath = "C:\\TGRM35";
     ::setenv("UNPACKER_LOG", drives.path("log").c_str(), 1);
   }
   void TearDown() override {
