@@ -41,9 +41,7 @@ constexpr std::array<Label, 24> kLabels{{
 }  // namespace
 
 int chooseCountryGroup(std::string_view title) {
-  setCursorFollows(false);
-  drawMenuScreen(title, {upperFrame(), kUpperFrameTitleRow, kLabels});
-  showComposedScreen();
+  showMenuScreen(title, {upperFrame(), kUpperFrameTitleRow, kLabels});
   showHint(HintKind::EnterOrEsc);
   return readChoice(kHighestGroup, true) - '0';
 }

@@ -37,10 +37,7 @@ constexpr std::array<Label, 15> kLabels{{
 }  // namespace
 
 char chooseInstallationType() {
-  setCursorFollows(false);
-  drawMenuScreen(" TANGRIM INSTALLATION ", {upperFrame(), kUpperFrameTitleRow, kLabels});
-  setCursorFollows(true);
-  presentScreen();
+  showMenuScreen(" TANGRIM INSTALLATION ", {upperFrame(), kUpperFrameTitleRow, kLabels});
   showHint(HintKind::EnterToContinue);
   return readChoice(kHighestChoice);
 }

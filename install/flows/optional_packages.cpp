@@ -64,7 +64,7 @@ const Package& package(int number) {
   return kPackages[number - 1];
 }
 
-constexpr std::array<Label, 24> kLabels{{
+constexpr std::array<Label, 26> kLabels{{
     {3, 4, kLightGrey, kBlue, "Please specify the optional software you wish to install. "},
     {5, 2, kBlack, kLightGrey, " Choice "},
     {5, 11, kBlack, kLightGrey, " Description "},
@@ -89,8 +89,6 @@ constexpr std::array<Label, 24> kLabels{{
     {19, 4, kLightGrey, kBlue, "7)"},
     {19, 11, kBlack, kLightGrey, " Exit "},
     {20, 15, kLightGrey, kBlue, "End installation session "},
-}};
-constexpr std::array<Label, 2> kChoiceLabels{{
     {22, 4, kBlack, kLightGrey, " "},
     {22, 10, kLightGrey, kBlue, "<--- Your Choice"},
 }};
@@ -120,10 +118,7 @@ void returnToProductDirectory() { platform::changeDirectory(productDirectory); }
 }  // namespace
 
 char chooseOptionalPackage() {
-  setCursorFollows(false);
-  drawMenuScreen("Optional Software Installation", {lowerFrame(), kLowerFrameTitleRow, kLabels});
-  drawLabelTable(kChoiceLabels);
-  showComposedScreen();
+  showMenuScreen("Optional Software Installation", {lowerFrame(), kLowerFrameTitleRow, kLabels});
   showHint(HintKind::EnterToContinue);
   moveTo(4, 22);
   return readChoice(kHighestChoice);

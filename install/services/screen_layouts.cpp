@@ -56,6 +56,12 @@ void drawMenuScreen(std::string_view title, const MenuLayout& layout) {
   blankStatusLine();
 }
 
+void showMenuScreen(std::string_view title, const MenuLayout& layout) {
+  setCursorFollows(false);
+  drawMenuScreen(title, layout);
+  showComposedScreen();
+}
+
 void drawTitleBox(int left, int top, int right, int bottom, std::string_view title) {
   fillPanel(left, top, right, bottom);
   drawFrame(left, top, right, bottom);

@@ -27,6 +27,8 @@ inline constexpr int kLowerFrameTitleRow = 1;
 
 // Composes the menu screen; the caller shows it.
 void drawMenuScreen(std::string_view title, const MenuLayout& layout);
+// Composes the menu screen and shows it, for its answer field to follow.
+void showMenuScreen(std::string_view title, const MenuLayout& layout);
 // A panel in a frame with the title on its top line and " Release 3.5 " on
 // its bottom line; the caller shows it.
 void drawTitleBox(int left, int top, int right, int bottom, std::string_view title);
