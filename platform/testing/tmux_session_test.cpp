@@ -87,12 +87,14 @@ TEST(StyleOf, MatchesThePcAttributeItWasDrawnFrom) {
   EXPECT_NE(styleOf(cell), terminalStyle(0x1F, kSessionDepth));
 }
 
-// Colours drawn by printf in a real pane come back cell by cell.
+// Colours drawn by printf in a real pane come back cell by cell. The shell
+// stays (the session's end kills it): a pane whose program ends the moment
+// it starts can lose its screen on a busy machine.
 TEST(TmuxSessionColours, ReadsTheColoursOfEveryCell) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession session(
       "printf '\\033[44;97mWB\\033[5;34;47mBL\\033[25;31;47mRG\\033[0m \\033[7mRV\\033[0m\\n"
-      "\\033[1;37;44mEB\\033[0m\\n\\033[37;41m%80s\\033[0m\\nend\\n' ''");
+      "\\033[1;37;44mEB\\033[0m\\n\\033[37;41m%80s\\033[0m\\nend\\n' ''; sleep 60");
   ASSERT_TRUE(session.started());
   ASSERT_TRUE(session.waitFor("end")) << session.screenText();
 
