@@ -38,6 +38,15 @@ TableHandle* createTable(std::string_view name, std::span<const std::string> fie
 // dangling symbolic link included) fails with code 10.
 TableHandle* createNewTable(std::string_view name, std::span<const std::string> fieldNames,
                             std::span<const std::string> fieldTypeTexts, int keyFieldCount);
+// Whether createTable (`replace`) or createNewTable would make the table,
+// found without creating, replacing or writing anything: the same checks
+// of the name and the fields, then of the place of its file (probeTableFile
+// in table_file.h: code 10, and tableInUse() where another program holds
+// the table there). Records the code. What only a write can tell, such as a
+// full disk, is not known here.
+bool tableCouldBeCreated(std::string_view name, std::span<const std::string> fieldNames,
+                         std::span<const std::string> fieldTypeTexts, int keyFieldCount,
+                         bool replace);
 // Opens an existing table for reading and appending; the first record, if
 // any, becomes current. A header that cannot be right (a file too short for
 // its blocks, counts that do not match the chain of blocks) fails with
