@@ -6,7 +6,7 @@
 
 namespace fiximp {
 
-DryRunTable::DryRunTable(std::span<const uint16_t> typeWords) {
+DryRunTable::DryRunTable(std::span<const uint16_t> typeWords, uint64_t room) : room_(room) {
   int largest = 0;
   for (uint16_t word : typeWords) {
     fields_.push_back(Field{fieldStoreOf(kindOfTypeWord(word)), fieldSizeOf(word)});

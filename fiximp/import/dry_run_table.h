@@ -1,6 +1,7 @@
 // The table of a dry run (fiximp --check): it takes each record's values as
 // the import's table would, checking every text against its field's type
-// with the table library's own stores, and keeps nothing.
+// with the table library's own stores, and counts the records against the
+// room the table has; it keeps nothing.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +15,16 @@ namespace fiximp {
 
 class DryRunTable {
  public:
-  // One field per type word, as a table's header holds them.
-  explicit DryRunTable(std::span<const uint16_t> typeWords);
+  // One field per type word, as a table's header holds them; `room`: how
+  // many records the table could take (appendRoom).
+  DryRunTable(std::span<const uint16_t> typeWords, uint64_t room);
+
+  // As appendBlankRecord: false when the table would have no room for it.
+  bool takeRecord() {
+    if (room_ == 0) return false;
+    --room_;
+    return true;
+  }
 
   // As putFieldText answers: false for a field the table does not have or a
   // text its type refuses. fieldNumber counts from 1.
@@ -28,6 +37,7 @@ class DryRunTable {
   };
   std::vector<Field> fields_;
   std::vector<uint8_t> record_;  // room for the largest field; its bytes mean nothing
+  uint64_t room_;
 };
 
 }  // namespace fiximp

@@ -79,7 +79,9 @@ struct TableTarget {
 
 struct DryRunTarget {
   DryRunTable& table;
-  void appendRecord() {}
+  void appendRecord() {
+    if (!table.takeRecord()) fatalStop("Out of Table Range");
+  }
   bool put(int fieldNumber, std::string_view text) { return table.put(fieldNumber, text); }
 };
 

@@ -72,7 +72,7 @@ std::optional<DryRunTable> checkCreate(const std::string& name, const char* show
   }
   std::vector<uint16_t> words;
   for (const std::string& type : table.types) words.push_back(*typeWordOfTypeText(type));
-  return DryRunTable(words);
+  return DryRunTable(words, appendRoomOfNewTable(words));
 }
 
 TableHandle* appendTo(const std::string& name, const char* shown) {
@@ -86,12 +86,13 @@ TableHandle* appendTo(const std::string& name, const char* shown) {
   return table;
 }
 
-// The open reads and proves the table and writes nothing; closed with no
-// record appended, the table is not written either.
+// The open reads and proves the table and writes nothing, and so does the
+// look at its room; closed with no record appended, the table is not
+// written either.
 std::optional<DryRunTable> checkAppend(const std::string& name, const char* shown) {
   TableHandle* table = appendTo(name, shown);
   if (!table) return std::nullopt;
-  DryRunTable stand(tableHeaderOf(table)->typeWords);
+  DryRunTable stand(tableHeaderOf(table)->typeWords, appendRoom(table));
   closeTable(table);
   return stand;
 }

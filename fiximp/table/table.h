@@ -66,6 +66,14 @@ bool tableInUse();
 // passed since the last commit; 0 commits at every block added. 2 s unless
 // set.
 void setTableCommitInterval(std::chrono::milliseconds interval);
+// How many more records appendBlankRecord can add before the format has
+// no room for one (block numbers, a block's 16-bit offsets, the record
+// count), found by reading only: it may make the last record current. 0
+// for a table open for reading, or with the code of a seek that failed.
+uint64_t appendRoom(TableHandle* table);
+// The same for a new, empty table with fields of these type words, of a
+// record size the format holds.
+uint64_t appendRoomOfNewTable(std::span<const uint16_t> typeWords);
 // Returns the new record's number, or -1. An append the format cannot
 // place (no block number left, a record count at its limit, a table open
 // for reading) fails with code 20 and writes nothing.
