@@ -19,10 +19,18 @@ TableHandle* obtainTable(const ImportSpec& spec, const std::vector<ImportField>&
 
 // The same step, creating, replacing and changing nothing: Append opens the
 // table as the import would (a missing table, one in use or one that cannot
-// be opened is said alike) and closes it untouched; Create and Overwrite
-// make every check of the new table and of the place of its file
-// (tableCouldBeCreated). The stand-in whose fields the records would meet,
-// or nothing after the failure was said.
+// be opened is said alike), reads its room (appendRoom) and closes it
+// untouched; Create and Overwrite make every check of the new table and of
+// the place of its file (tableCouldBeCreated: name, fields, an entry there,
+// a table another program holds, a directory missing or not writable). The
+// stand-in whose fields and room the records would meet, or nothing after
+// the failure was said.
+//
+// What only writing can tell stays unknown: a disk or quota that fills, a
+// write or read the system fails (the import's "Table Write Error"), and
+// anything that changes between the dry run and the import. Like the
+// import's own existence test, the dry run holds the table's lock for a
+// moment, and with -PRINT its exception report goes to the printer.
 std::optional<DryRunTable> checkTable(const ImportSpec& spec, const std::vector<ImportField>& fields);
 
 // In batch mode, names a missing drive directory on standard error (where
