@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -185,6 +186,16 @@ bool isDirectory(std::string_view dosPath) {
 bool entryExists(std::string_view dosPath) {
   struct stat info;
   return statPath(dosPath, info, false);
+}
+
+bool mayCreateFile(std::string_view dosPath) {
+  return retryOnPath(dosPath, [dosPath] {
+    std::string host;
+    if (!toHost(dosPath, host)) return false;
+    const size_t slash = host.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : host.substr(0, slash + 1);
+    return fileSeam().access(directory.c_str(), W_OK | X_OK) == 0;
+  });
 }
 
 bool removeFile(std::string_view dosPath) {

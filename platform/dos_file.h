@@ -63,6 +63,10 @@ bool fileExists(std::string_view dosPath);
 bool isDirectory(std::string_view dosPath);
 // Any directory entry at all: also a symbolic link that leads nowhere.
 bool entryExists(std::string_view dosPath);
+// Whether a new file could be made at dosPath, as far as the system tells
+// without making one: the directory it would be in exists and this program
+// may add entries to it. False with errno set otherwise.
+bool mayCreateFile(std::string_view dosPath);
 // Removes the directory entry (a symbolic link itself, never its target).
 bool removeFile(std::string_view dosPath);
 // Replaces an existing target in one step (the host's rename), so that a

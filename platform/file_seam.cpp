@@ -52,6 +52,7 @@ int FileSeam::rmdir(const char* hostPath) { return ::rmdir(hostPath); }
 int FileSeam::statvfs(const char* hostPath, struct statvfs* info) {
   return ::statvfs(hostPath, info);
 }
+int FileSeam::access(const char* hostPath, int mode) { return ::access(hostPath, mode); }
 int FileSeam::utimensat(const char* hostPath, const timespec times[2], int flags) {
   return ::utimensat(AT_FDCWD, hostPath, times, flags);
 }

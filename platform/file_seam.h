@@ -37,6 +37,7 @@ class FileSeam {
   virtual int mkdir(const char* hostPath, mode_t mode);
   virtual int rmdir(const char* hostPath);
   virtual int statvfs(const char* hostPath, struct statvfs* info);
+  virtual int access(const char* hostPath, int mode);
   // utimensat relative to the working directory (AT_FDCWD).
   virtual int utimensat(const char* hostPath, const timespec times[2], int flags);
   virtual int futimens(int fd, const timespec times[2]);

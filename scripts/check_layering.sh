@@ -29,7 +29,7 @@ refuse install '#include "(fiximp|korve|tools)/' "install includes another progr
 refuse fiximp/table '#include "fiximp/(shell|spec|screen|import)/' "the table library includes the rest of fiximp"
 refuse install/services '#include "install/flows/' "the installer's services include its flows" \
   ':[0-9]+:#include "install/flows/sort_order_stamp\.h"$'
-refuse tools '#include "(install|korve)/|#include "fiximp/(shell|spec|screen|import)/' "a tool includes more than the table library"
+refuse tools '#include "(install|korve)/|#include "fiximp/(shell|screen|import)/' "a tool includes more than the table and spec libraries"
 refuse . '#include <(n?curses(w)?|term)\.h>' "the terminal library outside platform/" '^\./(platform|build[^/]*)/'
 
 [ "$status" = 0 ] && echo "layering holds"

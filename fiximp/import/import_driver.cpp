@@ -2,14 +2,17 @@
 
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fiximp/import/break_flag.h"
 #include "fiximp/import/convert_field.h"
+#include "fiximp/import/dry_run_table.h"
 #include "fiximp/import/exception_report.h"
 #include "fiximp/import/fatal_stop.h"
 #include "fiximp/import/field_table.h"
+#include "fiximp/import/import_table.h"
 #include "fiximp/import/run_flags.h"
 #include "fiximp/import/source_reader.h"
 #include "fiximp/import/source_record.h"
@@ -30,74 +33,6 @@ const ImportOutcome kNotRun{ImportEnd::NotRun, {}};
 
 // The pause: "Press any key to continue...." and one key.
 void waitForAnyKey() { waitForKey(""); }
-
-// A missing drive directory is named on standard error, where the full
-// screen of interactive mode cannot be disturbed.
-void explainInBatch() {
-  if (batchMode) explainMissingDrive();
-}
-
-// The table library's name: tableName without a final ".DB" (any case).
-std::string libraryTableName(std::string_view tableName) {
-  if (platform::endsWithInAnyCase(tableName, ".DB")) tableName.remove_suffix(3);
-  return std::string(tableName);
-}
-
-// Says why the table `shown` (tableName as entered) could not be had:
-// another program holds it, or `message` (a format taking the name).
-TableHandle* tableRefused(const char* message, const char* shown) {
-  if (tableInUse()) message = "Table %s is in use by another program\n";
-  consolePrintf(message, shown);
-  explainInBatch();
-  return nullptr;
-}
-
-// `replace`: Overwrite; otherwise a table is made only where nothing is.
-TableHandle* createFromFieldTable(const std::string& name, const char* shown,
-                                  const std::vector<ImportField>& fields, bool replace) {
-  std::vector<std::string> names, types;
-  for (const ImportField& field : fields) {
-    names.push_back(field.name);
-    types.push_back(field.typeText);
-  }
-  TableHandle* table = replace ? createTable(name, names, types, 0)
-                               : createNewTable(name, names, types, 0);
-  return table ? table : tableRefused("Cannot create table %s\n", shown);
-}
-
-TableHandle* appendTo(const std::string& name, const char* shown) {
-  if (!tableExists(name)) {
-    consolePrintf("Table %s does not exist -- cannot append\n", shown);
-    explainInBatch();
-    return nullptr;
-  }
-  TableHandle* table = openTable(name);
-  return table ? table : tableRefused("Cannot open table %s\n", shown);
-}
-
-// Creates, replaces or opens the table the action names; nullptr after
-// the failure was said.
-TableHandle* obtainTable(const ImportSpec& spec, const std::vector<ImportField>& fields) {
-  const std::string name = libraryTableName(spec.tableName.view());
-  const char* shown = spec.tableName.c_str();
-  switch (platform::asciiUpper(spec.action.chars[0])) {
-    case 'A':
-      return appendTo(name, shown);
-    case 'C':
-      // Anything at the table's name counts, also a file the library cannot
-      // open or a symbolic link that leads nowhere.
-      if (platform::entryExists(name + ".db")) {
-        consolePrintf("Table %s already exists -- cannot create\n", shown);
-        return nullptr;
-      }
-      return createFromFieldTable(name, shown, fields, false);
-    case 'O':
-      return createFromFieldTable(name, shown, fields, true);
-    default:
-      consolePrintf("Invalid Import Action: %s\n", spec.action.c_str());
-      return nullptr;
-  }
-}
 
 // A table whose file fails under it is a file error, whose message names
 // the system's reason. Anything else that stops appending (the format has
@@ -133,28 +68,47 @@ void reportException(ImportCounts& counts, const ImportField& field, std::string
   ++counts.errorsDetected;
 }
 
-void storeFields(TableHandle* table, const char* record, const std::vector<ImportField>& fields,
+// Where the loop puts its records: the table, or the stand-in of a dry run.
+struct TableTarget {
+  TableHandle* table;
+  void appendRecord() {
+    if (appendBlankRecord(table) < 0) appendFailed();
+  }
+  bool put(int fieldNumber, std::string_view text) { return putFieldText(table, fieldNumber, text); }
+};
+
+struct DryRunTarget {
+  DryRunTable& table;
+  void appendRecord() {
+    if (!table.takeRecord()) fatalStop("Out of Table Range");
+  }
+  bool put(int fieldNumber, std::string_view text) { return table.put(fieldNumber, text); }
+};
+
+template <typename Target>
+void storeFields(Target& target, const char* record, const std::vector<ImportField>& fields,
                  ImportCounts& counts) {
   for (size_t i = 0; i < fields.size(); ++i) {
     const ConvertedField field = convertField(record, fields[i]);
     if (!field.text)
       reportException(counts, fields[i], field.shown);
-    else if (!field.text->empty() && !putFieldText(table, static_cast<int>(i) + 1, *field.text))
+    else if (!field.text->empty() && !target.put(static_cast<int>(i) + 1, *field.text))
       reportException(counts, fields[i], field.shown);
   }
 }
 
-ImportOutcome importLoop(TableHandle* table, SourceRecordReader& reader,
+template <typename Target>
+ImportOutcome importLoop(Target& target, SourceRecordReader& reader,
                          const std::vector<ImportField>& fields) {
   installBreakHandler();
   hideCursor();
   ImportCounts counts;
   const bool progress = progressShown();
   while (!importInterrupted && reader.next()) {
-    if (appendBlankRecord(table) < 0) appendFailed();
+    target.appendRecord();
     if (progress && counts.recordsImported % kProgressEvery == 0)
       showProgress(counts.recordsImported);
-    storeFields(table, reader.record(), fields, counts);
+    storeFields(target, reader.record(), fields, counts);
     ++counts.recordsImported;
   }
   showCursor();
@@ -164,33 +118,59 @@ ImportOutcome importLoop(TableHandle* table, SourceRecordReader& reader,
   return {interrupted ? ImportEnd::Interrupted : ImportEnd::ReadToEnd, counts};
 }
 
-// Closes the table and the printout; a table that cannot be written in
-// full is a file error, never a summary that claims the records.
-void finishImport(TableHandle* table) {
-  if (closeTable(table) != 0) abortOnFileError("Table Write Error");
+// The printout ends with the run; a printer that failed is said.
+void closeReports() {
   if (!closeExceptionStream()) consolePrintf("Printer failed: %s\n", exceptionStreamError());
 }
 
-ImportOutcome loopWithTableKept(TableHandle* table, SourceRecordReader& reader,
-                                const std::vector<ImportField>& fields) {
-  const ImportTableGuard kept(table);
-  return importLoop(table, reader, fields);
+// The loop into the table, closed at the end; a table that cannot be written
+// in full is a file error, never a summary that claims the records.
+ImportOutcome loopIntoTable(TableHandle* table, SourceRecordReader& reader,
+                            const std::vector<ImportField>& fields) {
+  ImportOutcome outcome;
+  {
+    const ImportTableGuard kept(table);
+    TableTarget target{table};
+    outcome = importLoop(target, reader, fields);
+  }
+  if (closeTable(table) != 0) abortOnFileError("Table Write Error");
+  return outcome;
 }
 
-ImportOutcome runWithTable(const ImportSpec& spec, TableHandle* table, SourceRecordReader& reader,
-                           const std::vector<ImportField>& fields) {
+ImportOutcome loopWithoutTable(DryRunTable& table, SourceRecordReader& reader,
+                               const std::vector<ImportField>& fields) {
+  DryRunTarget target{table};
+  return importLoop(target, reader, fields);
+}
+
+// The run once its table (or stand-in) is had: the heading, the loop, the
+// summary and the pause, alike for both.
+template <typename Loop>
+ImportOutcome runWithTable(const ImportSpec& spec, const Loop& loop) {
   consolePrintf("Importing Source File %s to Table %s\n", spec.sourceFileName.c_str(),
                 spec.tableName.c_str());
   consolePrintf("Action = %s\n", spec.action.c_str());
-  const ImportOutcome outcome = loopWithTableKept(table, reader, fields);
-  finishImport(table);
+  const ImportOutcome outcome = loop();
+  closeReports();
   consolePrintf("\nImport Complete\n%5ld Records Imported\n%5ld Errors Detected\n\n",
                 outcome.counts.recordsImported, outcome.counts.errorsDetected);
   if (!batchMode) waitForAnyKey();
   return outcome;
 }
 
-ImportOutcome runOpenSource(const ImportSpec& spec) {
+ImportOutcome runFromSource(const ImportSpec& spec, SourceRecordReader& reader,
+                            const std::vector<ImportField>& fields, ImportWrites writes) {
+  if (writes == ImportWrites::Nothing) {
+    if (std::optional<DryRunTable> table = checkTable(spec, fields))
+      return runWithTable(spec, [&] { return loopWithoutTable(*table, reader, fields); });
+  } else if (TableHandle* table = obtainTable(spec, fields)) {
+    return runWithTable(spec, [&] { return loopIntoTable(table, reader, fields); });
+  }
+  waitForAnyKey();
+  return kNotRun;
+}
+
+ImportOutcome runOpenSource(const ImportSpec& spec, ImportWrites writes) {
   const std::string problem = checkImportSpec(spec);
   if (!problem.empty()) {
     consolePrintf("%s\n", problem.c_str());
@@ -200,10 +180,7 @@ ImportOutcome runOpenSource(const ImportSpec& spec) {
   try {
     SourceRecordReader reader(static_cast<int>(recordLengthOf(spec)));
     const std::vector<ImportField> fields = buildFieldTable(spec.fieldSpecs);
-    if (TableHandle* table = obtainTable(spec, fields))
-      return runWithTable(spec, table, reader, fields);
-    waitForAnyKey();
-    return kNotRun;
+    return runFromSource(spec, reader, fields, writes);
   } catch (const std::bad_alloc&) {
     fatalStop("Out of Memory");
   }
@@ -211,7 +188,7 @@ ImportOutcome runOpenSource(const ImportSpec& spec) {
 
 }  // namespace
 
-ImportOutcome runImport(const ImportSpec& spec) {
+ImportOutcome runImport(const ImportSpec& spec, ImportWrites writes) {
   clearScreen();
   setCursor(kBottomRow, 0);
   resetExceptionStream();
@@ -221,7 +198,7 @@ ImportOutcome runImport(const ImportSpec& spec) {
     waitForAnyKey();
     return kNotRun;
   }
-  const ImportOutcome outcome = runOpenSource(spec);
+  const ImportOutcome outcome = runOpenSource(spec, writes);
   closeSource();
   return outcome;
 }

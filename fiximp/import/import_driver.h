@@ -28,9 +28,15 @@ struct ImportOutcome {
   ImportCounts counts;  // the summary's figures; zero when the import did not run
 };
 
+// What a run may write: the table (an import), or nothing (a dry run, which
+// shows what the import would: the same messages, exception reports and
+// summary, with no table created, replaced or extended; see checkTable in
+// import_table.h for what its table step can know).
+enum class ImportWrites { Table, Nothing };
+
 // Runs `spec` (the program's importSpec, as the callers hold it). Every
 // message, pause and summary is shown to the user as the run goes; the
 // outcome only says how it ended.
-ImportOutcome runImport(const ImportSpec& spec);
+ImportOutcome runImport(const ImportSpec& spec, ImportWrites writes = ImportWrites::Table);
 
 }  // namespace fiximp

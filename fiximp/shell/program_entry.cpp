@@ -21,7 +21,10 @@
 namespace fiximp {
 namespace {
 
-enum class Mode { Interactive, HelpPrintout, Batch, Error };
+enum class Mode { Interactive, HelpPrintout, Batch, Check, Error };
+
+// The dry run's option, given first: "--check SPECFILE [-PRINT]".
+constexpr const char* kCheckOption = "--check";
 
 // ASCII only: the options are plain letters, whatever the locale.
 void uppercaseInPlace(char* text) {
@@ -65,7 +68,22 @@ Mode classifyTwoArguments(char* name, char* option) {
   return Mode::Batch;
 }
 
+// After "--check", the spec file name (whatever it begins with) and the
+// print option as in a batch run.
+Mode classifyCheck(int count, char** arguments) {
+  Mode mode = Mode::Error;
+  if (count == 1)
+    mode = checkSpecFileName(arguments[0]) ? Mode::Batch : Mode::Error;
+  else if (count == 2)
+    mode = classifyTwoArguments(arguments[0], arguments[1]);
+  else
+    consolePrintf("Invalid Number of Command Arguments\n");
+  return mode == Mode::Batch ? Mode::Check : mode;
+}
+
 Mode classifyArguments(int count, char** arguments) {
+  if (count > 0 && std::strcmp(arguments[0], kCheckOption) == 0)
+    return classifyCheck(count - 1, arguments + 1);
   switch (count) {
     case 0: return Mode::Interactive;
     case 1: return classifyOneArgument(arguments[0]);
@@ -85,13 +103,13 @@ int batchStatus(const ImportOutcome& outcome) {
   return outcome.counts.errorsDetected > 0 ? kDataExceptions : kNormalEnd;
 }
 
-int runBatch() {
+int runBatch(ImportWrites writes) {
   batchMode = true;
   if (!readSpecFile()) {
     consolePrintf("File %s contains invalid data\n", specFileName.c_str());
     return kRejectedEnd;
   }
-  return batchStatus(runImport(importSpec));
+  return batchStatus(runImport(importSpec, writes));
 }
 
 // A printer that failed is reported where the console's lines cannot
@@ -107,7 +125,8 @@ int runMode(Mode mode) {
   switch (mode) {
     case Mode::Interactive: runPrimaryMenu(); return kNormalEnd;
     case Mode::HelpPrintout: return runHelpPrintout();
-    case Mode::Batch: return runBatch();
+    case Mode::Batch: return runBatch(ImportWrites::Table);
+    case Mode::Check: return runBatch(ImportWrites::Nothing);
     case Mode::Error: break;
   }
   consolePrintf("\nAbnormal Termination\n");
@@ -131,6 +150,9 @@ constexpr const char* kUsage =
     "usage: fiximp                  full-screen mode: the primary menu\n"
     "       fiximp SPECFILE         import as the spec file says (batch mode)\n"
     "       fiximp SPECFILE -PRINT  the same, data exceptions on the printer (DOS_PRN)\n"
+    "       fiximp --check SPECFILE [-PRINT]\n"
+    "                               a dry run: the same messages, report and status,\n"
+    "                               with no table created, replaced or extended\n"
     "       fiximp -HELP            print the help screens (DOS_PRN)\n"
     "       fiximp --help | --version\n"
     "Exit status of a batch import: 0 imported, 6 imported with data exceptions,\n"

@@ -23,7 +23,9 @@ inline constexpr int kReportLost = 7;     // an end that would be 0 or 6, but st
 inline constexpr int interruptedEnd(int signalNumber) { return 128 + signalNumber; }
 
 // Command line: none (interactive), "-HELP" (help printout), SPECFILE
-// (batch import), or SPECFILE "-PRINT" (batch import, exceptions printed).
+// (batch import), or SPECFILE "-PRINT" (batch import, exceptions printed);
+// "--check" before either batch form makes it a dry run (runImport with
+// ImportWrites::Nothing), whose statuses are the import's.
 // Options are compared in uppercase and are uppercased in argv itself.
 // The single arguments "--help" and "--version" print a usage and the
 // version instead. Messages go to the console stream; every end that is not

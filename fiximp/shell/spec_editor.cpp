@@ -102,7 +102,7 @@ bool validateAll() {
 // being replaced as it was and says why; the work stays on the screen.
 EditorStep save() {
   if (!validateAll()) return EditorStep::Stay;
-  const SpecWriteError failure = tryWriteSpecFile(specFileName.view(), importSpec);
+  const SpecFileError failure = tryWriteSpecFile(specFileName.view(), importSpec);
   if (!failure.failed()) return EditorStep::Leave;
   errno = failure.error;
   refuse(fitMessage(std::string(failure.message) + ": " + fileErrorReason()));

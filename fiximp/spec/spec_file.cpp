@@ -33,7 +33,7 @@ void closeKeepingErrno(int fd) {
 }
 
 // Removes the scratch file of a failed write, keeping the write's errno.
-SpecWriteError abandonScratchFile(int fd, const std::string& scratch) {
+SpecFileError abandonScratchFile(int fd, const std::string& scratch) {
   const int saved = errno;
   if (fd >= 0) platform::closeFile(fd);
   platform::removeFile(scratch);
@@ -62,21 +62,35 @@ bool writeRecords(int fd, const ImportSpec& spec) {
 
 }  // namespace
 
-bool readSpecFile(std::string_view dosPath, ImportSpec& spec) {
+bool tryReadSpecFile(std::string_view dosPath, ImportSpec& spec, SpecFileError& failure) {
+  failure = {};
   const int fd = platform::openFile(dosPath, platform::OpenMode::Read);
-  if (fd < 0) abortOnFileError("Cannot Open Input File");
+  if (fd < 0) {
+    failure = {"Cannot Open Input File", errno};
+    return false;
+  }
   FileByteSource source(fd);
   const SpecReadResult result = decodeSpecRecords(source, spec);
   closeKeepingErrno(fd);
-  if (result == SpecReadResult::Truncated) abortOnFileError("Invalid Read");
+  if (result == SpecReadResult::Truncated) failure = {"Invalid Read", errno};
   return result == SpecReadResult::Valid;
+}
+
+bool readSpecFile(std::string_view dosPath, ImportSpec& spec) {
+  SpecFileError failure;
+  const bool valid = tryReadSpecFile(dosPath, spec, failure);
+  if (failure.failed()) {
+    errno = failure.error;
+    abortOnFileError(failure.message);
+  }
+  return valid;
 }
 
 bool readSpecFile() { return readSpecFile(specFileName.view(), importSpec); }
 
 std::string scratchSpecFileName(std::string_view dosPath) { return std::string(dosPath) + ".$$$"; }
 
-SpecWriteError tryWriteSpecFile(std::string_view dosPath, const ImportSpec& spec) {
+SpecFileError tryWriteSpecFile(std::string_view dosPath, const ImportSpec& spec) {
   if (!targetIsWritable(dosPath)) return {"Cannot Open Output File", errno};
   const std::string scratch = scratchSpecFileName(dosPath);
   const int fd = platform::openFile(scratch, platform::OpenMode::Create);
@@ -88,7 +102,7 @@ SpecWriteError tryWriteSpecFile(std::string_view dosPath, const ImportSpec& spec
 }
 
 void writeSpecFile(std::string_view dosPath, const ImportSpec& spec) {
-  const SpecWriteError failure = tryWriteSpecFile(dosPath, spec);
+  const SpecFileError failure = tryWriteSpecFile(dosPath, spec);
   if (!failure.failed()) return;
   errno = failure.error;
   abortOnFileError(failure.message);

@@ -25,17 +25,22 @@ bool readSpecFile();  // specFileName into importSpec
 void writeSpecFile(std::string_view dosPath, const ImportSpec& spec);
 void writeSpecFile();  // importSpec to specFileName
 
-// Why a write of a spec file failed: the message of the fatal stop and the
-// errno of the failing call; an empty message when the file was written.
-struct SpecWriteError {
+// Why a read or write of a spec file failed: the message of the fatal stop
+// and the errno of the failing call; an empty message when it succeeded.
+struct SpecFileError {
   std::string_view message;
   int error = 0;
   bool failed() const { return !message.empty(); }
 };
 
+// readSpecFile for a caller that goes on after a file error (a tool): the
+// same steps, with the failure given back in `failure` instead of a stop.
+// True if the content is valid; false with no failure for invalid data.
+bool tryReadSpecFile(std::string_view dosPath, ImportSpec& spec, SpecFileError& failure);
+
 // writeSpecFile for a caller that goes on after a failure (the editor keeps
 // the user's work on the screen): the same steps, the failure returned.
-SpecWriteError tryWriteSpecFile(std::string_view dosPath, const ImportSpec& spec);
+SpecFileError tryWriteSpecFile(std::string_view dosPath, const ImportSpec& spec);
 
 // The scratch file that writeSpecFile uses for dosPath.
 std::string scratchSpecFileName(std::string_view dosPath);

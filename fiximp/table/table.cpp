@@ -151,13 +151,22 @@ TableHandle* openHandle(std::string_view name, TableAccess access) {
   return table;
 }
 
+// The checks of a new table's name and fields, in order; the type words of
+// the fields when they pass.
+int checkDefinition(std::string_view name, std::span<const std::string> fieldNames,
+                    std::span<const std::string> fieldTypeTexts, int keyFieldCount,
+                    std::vector<uint16_t>& words) {
+  if (!parseTableName(name)) return table_error::nameNotParseable;
+  if (keyFieldCount != 0) return table_error::indexFields;
+  return checkFields(fieldNames, fieldTypeTexts, words);
+}
+
 TableHandle* createHandle(std::string_view name, std::span<const std::string> fieldNames,
                           std::span<const std::string> fieldTypeTexts, int keyFieldCount,
                           bool replace) {
-  if (!parseTableName(name)) return failWith(table_error::nameNotParseable);
-  if (keyFieldCount != 0) return failWith(table_error::indexFields);
   std::vector<uint16_t> words;
-  if (int code = checkFields(fieldNames, fieldTypeTexts, words)) return failWith(code);
+  if (int code = checkDefinition(name, fieldNames, fieldTypeTexts, keyFieldCount, words))
+    return failWith(code);
   TableHeader header = buildHeader(name, fieldNames, words, currentTableStamp());
   int fd = -1;
   if (int code = createFile(name, replace, header, fd)) return failWith(code);
@@ -227,6 +236,22 @@ TableHandle* createTable(std::string_view name, std::span<const std::string> fie
 TableHandle* createNewTable(std::string_view name, std::span<const std::string> fieldNames,
                             std::span<const std::string> fieldTypeTexts, int keyFieldCount) {
   return create(name, fieldNames, fieldTypeTexts, keyFieldCount, false);
+}
+
+bool tableCouldBeCreated(std::string_view name, std::span<const std::string> fieldNames,
+                         std::span<const std::string> fieldTypeTexts, int keyFieldCount,
+                         bool replace) {
+  tableProblem = "";
+  tableHeldElsewhere = false;
+  try {
+    std::vector<uint16_t> words;
+    int code = checkDefinition(name, fieldNames, fieldTypeTexts, keyFieldCount, words);
+    if (code == 0) code = probeTableFile(std::string(name) + ".db", replace);
+    lastTableError = code;
+  } catch (const std::bad_alloc&) {
+    lastTableError = table_error::noMemory;
+  }
+  return lastTableError == table_error::none;
 }
 
 TableHandle* openTable(std::string_view name) { return open(name, TableAccess::Write); }

@@ -38,6 +38,15 @@ TableHandle* createTable(std::string_view name, std::span<const std::string> fie
 // dangling symbolic link included) fails with code 10.
 TableHandle* createNewTable(std::string_view name, std::span<const std::string> fieldNames,
                             std::span<const std::string> fieldTypeTexts, int keyFieldCount);
+// Whether createTable (`replace`) or createNewTable would make the table,
+// found without creating, replacing or writing anything: the same checks
+// of the name and the fields, then of the place of its file (probeTableFile
+// in table_file.h: code 10, and tableInUse() where another program holds
+// the table there). Records the code. What only a write can tell, such as a
+// full disk, is not known here.
+bool tableCouldBeCreated(std::string_view name, std::span<const std::string> fieldNames,
+                         std::span<const std::string> fieldTypeTexts, int keyFieldCount,
+                         bool replace);
 // Opens an existing table for reading and appending; the first record, if
 // any, becomes current. A header that cannot be right (a file too short for
 // its blocks, counts that do not match the chain of blocks) fails with
@@ -57,6 +66,14 @@ bool tableInUse();
 // passed since the last commit; 0 commits at every block added. 2 s unless
 // set.
 void setTableCommitInterval(std::chrono::milliseconds interval);
+// How many more records appendBlankRecord can add before the format has
+// no room for one (block numbers, a block's 16-bit offsets, the record
+// count), found by reading only: it may make the last record current. 0
+// for a table open for reading, or with the code of a seek that failed.
+uint64_t appendRoom(TableHandle* table);
+// The same for a new, empty table with fields of these type words, of a
+// record size the format holds.
+uint64_t appendRoomOfNewTable(std::span<const uint16_t> typeWords);
 // Returns the new record's number, or -1. An append the format cannot
 // place (no block number left, a record count at its limit, a table open
 // for reading) fails with code 20 and writes nothing.

@@ -1,5 +1,6 @@
 // Appending blank records: behind the last record of the last block while
 // it has room, else in a new block added at the end of the file.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -74,6 +75,25 @@ int addBlock(TableHandle& t) {
   return 0;
 }
 
+// How many records of `size` bytes a block with `capacity` bytes for
+// records takes from record offset `offset` on, placed as placeInLastBlock
+// places them: each within the block, at an offset that 16 bits hold.
+uint64_t recordsFrom(int64_t offset, int size, int capacity) {
+  if (size <= 0 || offset + size > capacity || offset > 0xFFFF) return 0;
+  const int64_t byEnd = (capacity - size - offset) / size;
+  const int64_t byOffset = (0xFFFF - offset) / size;
+  return static_cast<uint64_t>(std::min(byEnd, byOffset)) + 1;
+}
+
+// The room of a table whose last block takes `inLastBlock` more records:
+// those, then every block number left, up to what the record count counts.
+uint64_t roomOf(const TableHeader& h, uint64_t inLastBlock) {
+  const int capacity = h.blockBytes() - bl::headSize;
+  const uint64_t blocksLeft = bl::maxBlockNumber - std::max(h.fileBlocks, h.usedBlocks);
+  const uint64_t room = inLastBlock + blocksLeft * recordsFrom(0, h.recordSize, capacity);
+  return std::min<uint64_t>(room, UINT32_MAX - h.recordCount);
+}
+
 int appendRecord(TableHandle& t) {
   if (t.readOnly) return refuse("the table is open for reading only");
   if (t.header.recordCount == UINT32_MAX)
@@ -92,6 +112,33 @@ int appendRecord(TableHandle& t) {
 }
 
 }  // namespace
+
+uint64_t appendRoom(TableHandle* table) {
+  tableProblem = "";
+  if (!validHandle(table)) {
+    lastTableError = table_error::badHandle;
+    return 0;
+  }
+  TableHandle& t = *table;
+  lastTableError = table_error::none;
+  if (t.readOnly) return 0;
+  if (t.header.recordCount == 0) return roomOf(t.header, 0);
+  if (int code = seekInTable(t, 0, seekFromLast)) {
+    lastTableError = code;
+    return 0;
+  }
+  const int last = loadLe16(t.block.data() + bl::lastRecordOffset);
+  return roomOf(t.header, recordsFrom(last + t.header.recordSize, t.header.recordSize, t.blockCapacity));
+}
+
+uint64_t appendRoomOfNewTable(std::span<const uint16_t> typeWords) {
+  TableHeader header;
+  int recordSize = 0;
+  for (uint16_t word : typeWords) recordSize += fieldSizeOf(word);
+  header.recordSize = static_cast<uint16_t>(recordSize);
+  header.blockSizeKB = static_cast<uint8_t>(blockSizeKBFor(recordSize));
+  return roomOf(header, 0);
+}
 
 long appendBlankRecord(TableHandle* table) {
   tableProblem = "";

@@ -45,16 +45,23 @@ std::string nameInPlace(std::string_view fileName) {
   return usable ? *host : std::string(fileName);
 }
 
-// Removes what is at the name; the file there stays open and locked (in
-// `old`) until the new one is locked. False after a failure.
-bool removeEntry(const std::string& fileName, int& old) {
+// Opens and locks what is at the name, to be replaced: a file must open
+// for writing and be held by no other program; a symbolic link (`old` -1)
+// is replaced itself. False after a failure.
+bool holdEntryToReplace(const std::string& fileName, int& old) {
   old = platform::openFile(fileName, platform::OpenMode::ReadWriteNoLink);
   const bool link = old < 0 && errno == ELOOP;
   if (old < 0 && !link) {
     failed(-1, false);
     return false;
   }
-  if (!link && !lockAt(old, fileName, platform::FileLock::Exclusive)) return false;
+  return link || lockAt(old, fileName, platform::FileLock::Exclusive);
+}
+
+// Removes what is at the name; the file there stays open and locked (in
+// `old`) until the new one is locked. False after a failure.
+bool removeEntry(const std::string& fileName, int& old) {
+  if (!holdEntryToReplace(fileName, old)) return false;
   if (!platform::removeFile(fileName)) {
     failed(old, false);
     return false;
@@ -85,6 +92,19 @@ TableFile createTableFile(std::string_view fileName, bool replace) {
   if (old >= 0) platform::closeFile(old);
   if (!locked) return failed(fd, true);
   return TableFile{fd, 0};
+}
+
+int probeTableFile(std::string_view fileName, bool replace) {
+  tableHeldElsewhere = false;
+  const std::string name = replace ? nameInPlace(fileName) : std::string(fileName);
+  if (platform::entryExists(name)) {
+    if (!replace) return failed(-1, false).code;
+    int old = -1;
+    if (!holdEntryToReplace(name, old)) return table_error::createFailed;
+    if (old >= 0) platform::closeFile(old);
+  }
+  if (!platform::mayCreateFile(name)) return failed(-1, false).code;
+  return 0;
 }
 
 }  // namespace fiximp

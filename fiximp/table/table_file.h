@@ -28,4 +28,11 @@ TableFile openTableFile(std::string_view fileName, TableAccess access);
 // untouched.
 TableFile createTableFile(std::string_view fileName, bool replace);
 
+// What createTableFile would meet, found without creating, removing or
+// writing anything: 0, or code 10 (tableHeldElsewhere said) where it would
+// fail before it wrote: an entry at the name without `replace`; with it, a
+// file there that cannot be opened for writing or that another program
+// holds; a directory that is missing or may not be written.
+int probeTableFile(std::string_view fileName, bool replace);
+
 }  // namespace fiximp

@@ -418,6 +418,29 @@ TEST_F(TableTest, AnAppendWithNoBlockNumberLeftFailsAndWritesNothing) {
   EXPECT_EQ(after, file);
 }
 
+// The room a dry run counts on is exactly what appends can add: here the
+// last block's 11 free places, with no block number left.
+TEST_F(TableTest, AppendRoomIsWhatAppendsCanAdd) {
+  const std::vector<uint16_t> words = {0x1401, moneyTypeWord, dateTypeWord};  // A20, $, D
+  EXPECT_EQ(appendRoomOfNewTable(words), 0xFFFFu * 31);  // 31 records of 32 bytes a block
+  TableHandle* created = createExample("sales");
+  EXPECT_EQ(appendRoom(created), 0xFFFFu * 31);
+  ASSERT_EQ(closeTable(created), 0);
+
+  makeSales(20);
+  std::vector<uint8_t> file = bytesOf("sales.db");
+  storeLe16(&file[hl::fileBlocks], 0xFFFF);
+  writeBytes(sandbox.path("sales.db"), file);
+  std::filesystem::resize_file(sandbox.path("sales.db"), 209 + 0xFFFFu * 1024);
+  TableHandle* table = openTable("sales");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(appendRoom(table), 11u);
+  for (int i = 0; i < 11; ++i) EXPECT_GT(appendBlankRecord(table), 0) << i;
+  EXPECT_EQ(appendRoom(table), 0u);
+  EXPECT_EQ(appendBlankRecord(table), -1);
+  EXPECT_EQ(closeTable(table), 0);
+}
+
 TEST_F(TableTest, ARecordCountAtItsLimitHasItsOwnReason) {
   TableHandle* table = createExample("sales");
   ASSERT_EQ(appendBlankRecord(table), 1);

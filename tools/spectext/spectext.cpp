@@ -1,0 +1,118 @@
+// spectext's two directions: printing a spec file as text, and writing a
+// spec file from a text through the editor's own checks and save.
+#include "tools/spectext/spectext.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "fiximp/spec/abort_on_file_error.h"
+#include "fiximp/spec/import_spec.h"
+#include "fiximp/spec/spec_file.h"
+#include "platform/dos_file.h"
+#include "platform/front_door.h"
+#include "tools/spectext/spec_text.h"
+#include "tools/spectext/spec_text_checks.h"
+
+namespace spectext {
+namespace {
+
+constexpr const char* kUsageText =
+    "usage: spectext print SPECFILE\n"
+    "       spectext write TEXTFILE SPECFILE\n";
+constexpr const char* kHelpText =
+    "print: shows a spec file as text, one line per table-level item and per field spec.\n"
+    "write: writes the spec file the editor's save would write for such a text, after the\n"
+    "editor's checks; TEXTFILE - is standard input. Nothing is written to a refused text.\n"
+    "Exit status: 0 done, 1 the text or spec file is invalid (the line and the reason\n"
+    "on standard error), 2 usage, 3 a file could not be read or written.\n";
+
+// A spec text is a few kilobytes; anything larger is no spec text (and
+// reading must end even on a device that never does).
+constexpr size_t kLargestText = 1 << 20;
+
+int fileError(std::ostream& err, const std::string& name, std::string_view message, int error) {
+  errno = error;
+  err << "spectext: " << name << ": " << message << ": " << fiximp::fileErrorReason() << '\n';
+  return kFileError;
+}
+
+int outputFailed(std::ostream& err) {
+  err << "spectext: write error: " << std::strerror(errno != 0 ? errno : EIO) << '\n';
+  return kFileError;
+}
+
+int print(const std::string& specFile, std::ostream& out, std::ostream& err) {
+  fiximp::ImportSpec spec;
+  fiximp::SpecFileError failure;
+  if (!fiximp::tryReadSpecFile(specFile, spec, failure)) {
+    if (failure.failed()) return fileError(err, specFile, failure.message, failure.error);
+    err << "spectext: File " << specFile << " contains invalid data\n";
+    return kRefused;
+  }
+  out << printSpecText(spec);
+  return out.flush() ? kDone : outputFailed(err);
+}
+
+// The whole text file, or standard input for "-"; false with errno set.
+bool readText(const std::string& textFile, std::string& text, bool& tooLarge) {
+  const bool standardInput = textFile == "-";
+  const int fd = standardInput ? 0 : platform::openFile(textFile, platform::OpenMode::Read);
+  if (fd < 0) return false;
+  char buffer[4096];
+  long got = 0;
+  while (!tooLarge && (got = platform::readFile(fd, buffer, sizeof buffer)) > 0) {
+    text.append(buffer, static_cast<size_t>(got));
+    tooLarge = text.size() > kLargestText;
+  }
+  const int error = errno;
+  if (!standardInput) platform::closeFile(fd);
+  errno = error;
+  return got >= 0 || tooLarge;
+}
+
+// "sales.txt:4: Invalid Record Length", the line left out for the text as a whole.
+void sayRefused(std::ostream& err, const std::string& textFile, const SpecTextError& error) {
+  err << textFile;
+  if (error.line > 0) err << ':' << error.line;
+  err << ": " << error.message << '\n';
+}
+
+int write(const std::string& textFile, const std::string& specFile, std::ostream& err) {
+  std::string text;
+  bool tooLarge = false;
+  if (!readText(textFile, text, tooLarge)) return fileError(err, textFile, "Cannot read", errno);
+  if (tooLarge) {
+    err << "spectext: " << textFile << ": larger than any spec text (1 MiB)\n";
+    return kRefused;
+  }
+  const ParsedSpecText parsed = parseSpecText(text);
+  std::optional<SpecTextError> refusal = parsed.error ? parsed.error : checkSpecText(parsed);
+  if (refusal) {
+    sayRefused(err, textFile, *refusal);
+    return kRefused;
+  }
+  const fiximp::SpecFileError failure = fiximp::tryWriteSpecFile(specFile, parsed.spec);
+  if (failure.failed()) return fileError(err, specFile, failure.message, failure.error);
+  return kDone;
+}
+
+int answerFrontDoor(platform::FrontDoor door, std::ostream& out, std::ostream& err) {
+  if (door == platform::FrontDoor::Help)
+    out << kUsageText << kHelpText;
+  else
+    out << platform::versionText("spectext");
+  return out.flush() ? kDone : outputFailed(err);
+}
+
+}  // namespace
+
+int runSpectext(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (const platform::FrontDoor door = platform::frontDoorOf(args); door != platform::FrontDoor::None)
+    return answerFrontDoor(door, out, err);
+  if (args.size() == 2 && args[0] == "print") return print(args[1], out, err);
+  if (args.size() == 3 && args[0] == "write") return write(args[1], args[2], err);
+  err << kUsageText;
+  return kUsage;
+}
+
+}  // namespace spectext
