@@ -60,7 +60,8 @@ class FullInstallation : public InstallerInTerminal {
     disks_ = scratch_.path() / ("disks" + set);
     platform::testing::Outcome built = platform::testing::runProgram(
         DISKSET_BINARY, {"--set", set, "--installer", INSTALL_PROGRAM_BINARY, "--unpacker", UNPACKER_BINARY,
-                         kSampleProduct.string(), disks_.string()},
+                         // room for the programs of a sanitizer build
+                         "--disk-size", "67108864", kSampleProduct.string(), disks_.string()},
         {});
     ASSERT_EQ(built.status, 0) << built.err;
     for (int disk = 1; fs::exists(disks_ / ("disk" + std::to_string(disk))); ++disk) {
@@ -94,7 +95,9 @@ class FullInstallation : public InstallerInTerminal {
     std::vector<std::string> asked;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
-      if (session_->screenText().find(shown) != std::string::npos) return asked;
+      const std::string screen = session_->screenText();
+      if (screen.find(shown) != std::string::npos) return asked;
+      if (screen.find("shell done") != std::string::npos) break;  // the installer has ended
       std::string label = requestedLabel();
       if (label.empty()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -279,10 +282,11 @@ TEST_F(FullInstallation, OptionalSoftwareAloneFindsTheInstalledProduct) {
   EXPECT_EQ(filesBelow(driveC_ / "TGRM35/UTIL"), filesBelow(kSampleProduct / "packages/UTIL"));
 }
 
-// Drive C: is a 1 MB tmpfs (root only; skipped where mounting is refused):
-// too small for a new installation, enough for a reinstallation.
+// Drive C: is a tmpfs of 2,969,600 bytes (root only; skipped where mounting
+// is refused): too small for a new installation, enough for a
+// reinstallation, even with the large programs of a sanitizer build.
 TEST_F(FullInstallation, AReinstallationSkipsTheFreeSpaceCheck) {
-  if (::mount("tmpfs", driveC_.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  if (::mount("tmpfs", driveC_.c_str(), "tmpfs", 0, "size=2900k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
   struct Unmount {
     fs::path at;
     ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
