@@ -71,6 +71,13 @@ man1="$root/usr/share/man/man1"
 for page in fiximp korve tabread tangrim-install; do
   [ -f "$man1/$page.1.gz" ] || fail "no manual page $page.1.gz"
 done
+# man finds each command's page by the command's name (KORVE's in any case).
+if command -v man >/dev/null; then
+  for command in fiximp KORVE korve tabread tangrim-install; do
+    MANPATH="$root/usr/share/man" man -w "$command" >/dev/null 2>&1 ||
+      fail "man finds no page for $command"
+  done
+fi
 for page in "$man1"/*.1.gz; do
   [ -f "$page" ] || continue
   if command -v man >/dev/null; then
