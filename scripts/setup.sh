@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, where missing.
-#   setup.sh [EXTRA_PACKAGE...]   (the benchmarks name the tools they time)
+# Installs the Debian packages the build needs, where missing.
+#   setup.sh [--tests] [EXTRA_PACKAGE...]
+# --tests adds what the test suite needs beyond the build (GoogleTest, the
+# pseudo-terminal and clock tools, and the tools that make and read the
+# package and its manual pages); the package and the benchmarks name the
+# tools they use.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libncurses-dev libarchive-dev
-          tmux faketime libfaketime "$@")
+packages=(build-essential cmake pkg-config libncurses-dev libarchive-dev)
+if [ "${1-}" = --tests ]; then
+  shift
+  packages+=(libgtest-dev libgmock-dev tmux faketime libfaketime dpkg-dev file groff-base man-db)
+fi
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

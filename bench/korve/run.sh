@@ -19,7 +19,7 @@ size_mib=${SIZE_MIB:-1024}
 data=${TMPDIR:-/tmp}/korve_bench_${size_mib}MiB.bin
 block=28672
 
-"$root/scripts/setup.sh" hyperfine
+"$root/scripts/setup.sh" --tests hyperfine
 
 echo "== building KORVE (Release) in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null

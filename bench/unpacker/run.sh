@@ -15,7 +15,7 @@ build=${BUILD_DIR:-$root/build}
 rounds=${RUNS:-9}
 members=${MEMBERS:-380}
 
-"$root/scripts/setup.sh" unzip
+"$root/scripts/setup.sh" --tests unzip
 
 echo "== building the unpacker (Release) in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -1,0 +1,51 @@
+# Installing and packaging: where the programs go, and the Debian package that
+# CPack makes from the install rules (scripts/package.sh, `cpack -G DEB`).
+
+# The installer and its unpacker live in the package's own directory; on the
+# PATH, "install" would hide the system's install(1). Debian keeps a
+# package's private programs in a directory of its own under /usr/lib.
+set(TANGRIM_INSTALL_PKGLIBDIR lib/tangrim)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tangrim-utils)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Tangrim utilities")
+set(TANGRIM_PACKAGE_MAINTAINER "Tangrim utilities maintainers <maintainers@tangrim.invalid>"
+    CACHE STRING "The Maintainer field of the Debian package")
+set(CPACK_PACKAGE_CONTACT ${TANGRIM_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "utilities of the Tangrim database: fixed-width import, checksums, installer")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "The utility set of the Tangrim desktop database as native programs:\n"
+    "fiximp imports fixed-width text files into Tangrim tables, in batch or in\n"
+    "its full-screen editor; KORVE prints the cyclic checksums of files;\n"
+    "tabread lists a table; tangrim-install installs Tangrim from its\n"
+    "distribution disks. DOS drives map to directories through DOS_DRIVES.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+
+# The programs link system libraries only (ncursesw, libarchive, the C and
+# C++ runtimes). dpkg-shlibdeps (Debian's dpkg-dev, with `file`) names their
+# packages and versions; without it the package lists them by name.
+find_program(TANGRIM_DPKG_SHLIBDEPS dpkg-shlibdeps)
+find_program(TANGRIM_FILE_PROGRAM file)
+if(TANGRIM_DPKG_SHLIBDEPS AND TANGRIM_FILE_PROGRAM)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6, libarchive13")
+endif()
+
+include(CPack)
+
+# Makes the package from this build tree, installs it into a scratch root
+# and runs every installed program there; checks the manual pages.
+if(TANGRIM_TESTS)
+  add_test(NAME Package.InstallsIntoScratchRootAndRuns
+    COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check_package.sh ${PROJECT_BINARY_DIR}
+            ${PROJECT_VERSION} ${TANGRIM_INSTALL_PKGLIBDIR})
+  set_tests_properties(Package.InstallsIntoScratchRootAndRuns PROPERTIES
+    SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()
