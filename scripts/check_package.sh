@@ -45,7 +45,7 @@ done
 # Only system libraries are linked, so no library path is needed.
 declare -A programs=(
   [usr/bin/fiximp]=fiximp [usr/bin/KORVE]=KORVE [usr/bin/korve]=KORVE
-  [usr/bin/tabread]=tabread [usr/bin/tangrim-install]=install
+  [usr/bin/tabread]=tabread [usr/bin/spectext]=spectext [usr/bin/tangrim-install]=install
   ["usr/$pkglibdir/install"]=install ["usr/$pkglibdir/unpacker"]=unpacker)
 for program in "${!programs[@]}"; do
   [ -x "$root/$program" ] || { fail "/$program is not installed"; continue; }
