@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "fiximp/spec/testing/spec_examples.h"
 #include "tools/spectext/spec_text.h"
 #include "tools/spectext/spec_text_checks.h"
 
@@ -12,25 +13,13 @@ namespace {
 
 using fiximp::FieldSpec;
 using fiximp::ImportSpec;
+using fiximp::testing::fieldSpec;
+using fiximp::testing::tableSource;
 using spectext::parseSpecText;
 using spectext::printSpecText;
 
-FieldSpec fieldSpec(std::string_view name, std::string_view type, std::string_view start,
-                    std::string_view length) {
-  FieldSpec field;
-  field.fieldName.assign(name);
-  field.fieldType.assign(type);
-  field.startPosition.assign(start);
-  field.fieldLength.assign(length);
-  return field;
-}
-
 ImportSpec salesSpec() {
-  ImportSpec spec;
-  spec.tableName.assign("SALES");
-  spec.action.assign("Create");
-  spec.sourceFileName.assign("SALES.TXT");
-  spec.recordLength.assign("46");
+  ImportSpec spec = tableSource("SALES", "Create", "SALES.TXT", "46");
   spec.fieldSpecs = {fieldSpec("Customer", "A20", "1", "20"), fieldSpec("Sale Date", "D", "33", "10")};
   return spec;
 }
