@@ -81,6 +81,8 @@ std::string fillImage(const std::string& mcopy, const fs::path& directory, const
   if (problem.find("Disk full") != std::string::npos)
     return "does not fit on a disk of " + std::to_string(fs::file_size(image, error)) +
            " bytes: its files and directories need more";
+  if (problem.find("No directory slots") != std::string::npos)
+    return "does not fit on a disk: its root directory holds at most 224 entries";
   return "cannot be filled (mcopy: " + problem + ")";
 }
 
