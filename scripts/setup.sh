@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libncurses-dev libarchive-dev
-          tmux faketime libfaketime "$@")
+          tmux faketime libfaketime mtools dosfstools "$@")
 
 missing=()
 for p in "${packages[@]}"; do
