@@ -242,7 +242,8 @@ void readDriveVariable(const std::string& cwd) {
     skipped += (skipped.empty() ? "\"" : ", \"") + entry + "\"";
   }
   if (!skipped.empty()) {
-    driveMap().problem = "DOS_DRIVES: ignored " + skipped + " (each entry is LETTER=DIRECTORY or LETTER=IMAGE|IMAGE...)";
+    driveMap().problem =
+        "DOS_DRIVES: ignored " + skipped + " (each entry is LETTER=DIRECTORY or LETTER=IMAGE|IMAGE...)";
   }
 }
 

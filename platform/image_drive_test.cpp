@@ -180,7 +180,8 @@ TEST_F(ImageDrives, AnImageDriveIsWriteProtected) {
     errno = 0;
     EXPECT_FALSE(write());
     EXPECT_EQ(errno, EROFS);
-    EXPECT_EQ(missingDriveText(), "drive A: holds the floppy image " + box.path("one.img") + ", which is write-protected");
+    EXPECT_EQ(missingDriveText(),
+              "drive A: holds the floppy image " + box.path("one.img") + ", which is write-protected");
   }
   EXPECT_TRUE(asked.empty());  // a write-protected disk is no drive that is not ready
   EXPECT_EQ(bytesOf("A:\\ONE.TXT"), "first disk");
@@ -217,7 +218,8 @@ TEST_F(ImageDrives, AnImageThatCannotBeReadMakesTheDriveNotReady) {
     EXPECT_FALSE(fileExists("A:\\ONE.TXT"));
     EXPECT_EQ(asked, (std::vector<int>{A, A}));
     const std::string told = ::testing::internal::GetCapturedStderr();
-    const std::string expected = program_invocation_short_name + std::string(": drive A: ") + box.path("bad.img") + c.reason;
+    const std::string expected =
+        program_invocation_short_name + std::string(": drive A: ") + box.path("bad.img") + c.reason;
     EXPECT_EQ(told.substr(0, expected.size()), expected);
     EXPECT_EQ(told.find('\n'), told.size() - 1) << "told more than once: " << told;
     EXPECT_TRUE(scratchDirectories().empty());

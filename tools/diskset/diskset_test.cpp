@@ -302,11 +302,13 @@ TEST_F(DisksetTest, ImagesHoldTheDisksOfTheDirectorySet) {
       const fs::path image = fs::path(images) / (name + ".img");
       EXPECT_EQ(fs::file_size(image), std::string(set.size) == "3.5" ? 1474560u : 1228800u);
       EXPECT_FALSE(fs::exists(fs::path(images) / name));
-      EXPECT_EQ(bytesOf(fs::path(images) / (name + ".label")), bytesOf(path(std::string("dirs") + set.size + "/" + name + ".label")));
+      const fs::path original = path(std::string("dirs") + set.size + "/" + name);
+      EXPECT_EQ(bytesOf(fs::path(images) / (name + ".label")), bytesOf(original.string() + ".label"));
       const fs::path extracted = path("extracted/" + std::string(set.size) + "/" + name);
       fs::create_directories(extracted);
-      ASSERT_EQ(platform::testing::runProgram(*mcopy, {"-s", "-m", "-i", image.string(), "::/", extracted.string() + "/"}, {}).status, 0);
-      const fs::path original = path(std::string("dirs") + set.size + "/" + name);
+      const Outcome read =
+          platform::testing::runProgram(*mcopy, {"-s", "-m", "-i", image.string(), "::/", extracted.string() + "/"}, {});
+      ASSERT_EQ(read.status, 0) << read.err;
       const std::vector<std::string> files = filesOf(original, true);
       EXPECT_EQ(filesOf(extracted, true), files);
       for (const std::string& file : files) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/program_search.h"
+#include "platform/testing/disk_programs.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/scratch_directory.h"
 #include "tools/diskset/disk_images.h"
@@ -42,8 +43,8 @@ class ImageDrivePrograms : public ::testing::Test {
                                    "\nAction: Create\nSource File Name: A:\\SALES.TXT\nRecord Length: 46\n"
                                    "Field: Customer A20 1 20\nField: Amount $ 21 11\nField: \"Sale Date\" D 33 10\n"
                                    "Field: Quantity S 43 4\n");
-    const Outcome written =
-        runProgram(SPECTEXT_BINARY, {"write", (scratch_.path() / "spec.txt").string(), (tree / "SALES.SPC").string()}, {});
+    const std::string text = (scratch_.path() / "spec.txt").string();
+    const Outcome written = runProgram(SPECTEXT_BINARY, {"write", text, (tree / "SALES.SPC").string()}, {});
     EXPECT_EQ(written.status, 0) << written.err;
     return tree;
   }
@@ -65,10 +66,11 @@ std::string grandTotals(const std::string& report) {
 
 TEST_F(ImageDrivePrograms, KorveSumsTheInstallerOnTheFirstImage) {
   const fs::path disks = scratch_.path() / "disks";
-  const Outcome built = runProgram(DISKSET_BINARY, {"--images", "--set", "3.5", "--installer", INSTALL_PROGRAM_BINARY,
-                                                    "--unpacker", UNPACKER_BINARY,
-                                                    (fs::path(TANGRIM_SOURCE_DIR) / "tools/diskset/sample_product").string(),
-                                                    disks.string()},
+  const std::string product = (fs::path(TANGRIM_SOURCE_DIR) / "tools/diskset/sample_product").string();
+  const std::string installer = platform::testing::programForDisk(INSTALL_PROGRAM_BINARY, scratch_.path());
+  const std::string unpacker = platform::testing::programForDisk(UNPACKER_BINARY, scratch_.path());
+  const Outcome built = runProgram(DISKSET_BINARY, {"--images", "--set", "3.5", "--installer", installer, "--unpacker",
+                                                    unpacker, product, disks.string()},
                                    {});
   ASSERT_EQ(built.status, 0) << built.err;
   const std::string drives = "A=" + (disks / "disk1.img").string() + "|" + (disks / "disk2.img").string() +
@@ -76,7 +78,7 @@ TEST_F(ImageDrivePrograms, KorveSumsTheInstallerOnTheFirstImage) {
   const Outcome onImage = runIn(driveC_, KORVE_BINARY, {"A:\\INSTALL.EXE"}, drives);
   EXPECT_EQ(onImage.status, 0) << onImage.out << onImage.err;
   EXPECT_NE(onImage.out.find("A:\\INSTALL.EXE"), std::string::npos) << onImage.out;
-  const Outcome onHost = runIn(driveC_, KORVE_BINARY, {INSTALL_PROGRAM_BINARY}, "C=" + driveC_.string());
+  const Outcome onHost = runIn(driveC_, KORVE_BINARY, {installer}, "C=" + driveC_.string());
   EXPECT_EQ(grandTotals(onImage.out), grandTotals(onHost.out));
   EXPECT_NE(grandTotals(onHost.out), "");
 }

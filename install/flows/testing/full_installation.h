@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "install/flows/testing/installer_in_terminal.h"
+#include "platform/testing/disk_programs.h"
 #include "platform/testing/program_run.h"
 
 namespace install::testing {
@@ -57,8 +58,14 @@ class FullInstallation : public InstallerInTerminal {
     disks_ = scratch_.path() / ("disks" + set + (images ? "-images" : ""));
     images_ = images;
     labels_.clear();
-    std::vector<std::string> arguments{"--set", set, "--installer", INSTALL_PROGRAM_BINARY, "--unpacker",
-                                       UNPACKER_BINARY, kSampleProduct.string(), disks_.string()};
+    std::vector<std::string> arguments{"--set",
+                                       set,
+                                       "--installer",
+                                       platform::testing::programForDisk(INSTALL_PROGRAM_BINARY, scratch_.path()),
+                                       "--unpacker",
+                                       platform::testing::programForDisk(UNPACKER_BINARY, scratch_.path()),
+                                       kSampleProduct.string(),
+                                       disks_.string()};
     if (images) arguments.insert(arguments.begin(), "--images");
     platform::testing::Outcome built = platform::testing::runProgram(DISKSET_BINARY, arguments, {});
     ASSERT_EQ(built.status, 0) << built.err;
