@@ -32,6 +32,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # packages and versions; without it the package lists them by name.
 find_program(TANGRIM_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(TANGRIM_FILE_PROGRAM file)
+# Drives that are floppy images are read with mtools, when a user names one.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "mtools")
 if(TANGRIM_DPKG_SHLIBDEPS AND TANGRIM_FILE_PROGRAM)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()

@@ -10,6 +10,7 @@
 #include "platform/console_internal.h"
 #include "platform/ctrl_break.h"
 #include "platform/exit_hooks.h"
+#include "platform/user_notices.h"
 
 namespace platform {
 namespace console_detail {
@@ -54,6 +55,7 @@ void endCurses() {
   if (s.tty != nullptr) std::fclose(s.tty);
   s.tty = nullptr;
   s.pendingKey.reset();
+  writeHeldNotices();
 }
 
 void undoConsole(bool fromSignal) {

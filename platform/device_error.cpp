@@ -43,7 +43,7 @@ bool askDeviceErrorHandler(const DeviceError& error) {
 }
 
 std::optional<int> notReadyDrive(int drive, int errorNumber) {
-  if (drive < 0 || !driveDirectory(drive)) return std::nullopt;
+  if (drive < 0 || !driveMapped(drive)) return std::nullopt;
   const int saved = errno;
   const bool notReady = isNotReadyError(errorNumber) || !driveReady(drive);
   errno = saved;

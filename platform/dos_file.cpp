@@ -41,6 +41,15 @@ bool toHost(std::string_view dosPath, std::string& host) {
   return true;
 }
 
+// The same for a path that is to be changed: a write-protected drive (one
+// of floppy images) fails with EROFS.
+bool toWritableHost(std::string_view dosPath, std::string& host) {
+  auto path = hostPathForWriting(dosPath);
+  if (!path) return false;
+  host = std::move(*path);
+  return true;
+}
+
 // stat (or lstat, not following a final symbolic link) of a DOS path.
 bool statPath(std::string_view dosPath, struct stat& info, bool followLink = true) {
   return retryOnPath(dosPath, [&] {
@@ -53,7 +62,7 @@ bool statPath(std::string_view dosPath, struct stat& info, bool followLink = tru
 
 int openOnce(std::string_view dosPath, OpenMode mode) {
   std::string host;
-  if (!toHost(dosPath, host)) return -1;
+  if (!(mode == OpenMode::Read ? toHost(dosPath, host) : toWritableHost(dosPath, host))) return -1;
   int fd = fileSeam().open(host.c_str(), openFlags(mode) | O_CLOEXEC, kNewFileMode);
   if (fd < 0) return -1;
   if (openFlags(mode) & O_CREAT) noteEntryAdded(host);
@@ -191,7 +200,7 @@ bool entryExists(std::string_view dosPath) {
 bool mayCreateFile(std::string_view dosPath) {
   return retryOnPath(dosPath, [dosPath] {
     std::string host;
-    if (!toHost(dosPath, host)) return false;
+    if (!toWritableHost(dosPath, host)) return false;
     const size_t slash = host.rfind('/');
     const std::string directory = slash == std::string::npos ? "." : host.substr(0, slash + 1);
     return fileSeam().access(directory.c_str(), W_OK | X_OK) == 0;
@@ -201,7 +210,7 @@ bool mayCreateFile(std::string_view dosPath) {
 bool removeFile(std::string_view dosPath) {
   return retryOnPath(dosPath, [dosPath] {
     std::string host;
-    if (!toHost(dosPath, host) || fileSeam().unlink(host.c_str()) != 0) return false;
+    if (!toWritableHost(dosPath, host) || fileSeam().unlink(host.c_str()) != 0) return false;
     noteEntryRemoved(host);
     return true;
   });
@@ -211,7 +220,7 @@ bool makeExecutable(std::string_view dosPath) {
   return retryOnPath(dosPath, [dosPath] {
     std::string host;
     struct stat info;
-    if (!toHost(dosPath, host) || fileSeam().stat(host.c_str(), &info) != 0) return false;
+    if (!toWritableHost(dosPath, host) || fileSeam().stat(host.c_str(), &info) != 0) return false;
     mode_t readable = info.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
     mode_t mode = (info.st_mode & 07777) | (readable >> 2);  // r to x, bit for bit
     return fileSeam().chmod(host.c_str(), mode) == 0;
@@ -221,7 +230,7 @@ bool makeExecutable(std::string_view dosPath) {
 bool renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
   auto renameOnce = [=] {
     std::string from, to;
-    if (!toHost(fromDosPath, from) || !toHost(toDosPath, to)) return false;
+    if (!toWritableHost(fromDosPath, from) || !toWritableHost(toDosPath, to)) return false;
     if (fileSeam().rename(from.c_str(), to.c_str()) != 0) return false;
     noteEntryRemoved(from);
     noteEntryAdded(to);
@@ -237,7 +246,7 @@ bool renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
 bool makeDirectory(std::string_view dosPath) {
   return retryOnPath(dosPath, [dosPath] {
     std::string host;
-    if (!toHost(dosPath, host) || fileSeam().mkdir(host.c_str(), kNewDirectoryMode) != 0) return false;
+    if (!toWritableHost(dosPath, host) || fileSeam().mkdir(host.c_str(), kNewDirectoryMode) != 0) return false;
     noteEntryAdded(host);
     return true;
   });

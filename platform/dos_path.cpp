@@ -11,11 +11,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/device_error_retry.h"
 #include "platform/directory_names.h"
 #include "platform/file_seam.h"
+#include "platform/image_drive.h"
 
 namespace platform {
 namespace {
@@ -26,7 +28,8 @@ using Parts = std::vector<std::string>;
 
 struct Drive {
   bool mapped = false;
-  std::string directory;  // host directory, absolute, no trailing '/'
+  std::string directory;  // host directory, absolute, no trailing '/'; "" for images
+  std::unique_ptr<ImageDrive> images;  // a drive whose disks are floppy images
   Parts current;          // current directory below it, names as on disk
 };
 
@@ -36,6 +39,7 @@ struct DriveMap {
   bool initialised = false;
   std::string problem;  // the DOS_DRIVES entries skipped, for the user
   int lastDrive = -1;   // drive of the latest path resolved; -1 none or host path
+  bool lastWriteRefused = false;  // that path was refused for writing (write-protected)
 };
 
 DriveMap& driveMap() {
@@ -167,7 +171,7 @@ int deepestDrive(const std::string& hostDir, Parts& below) {
   size_t bestDepth = 0;
   const auto& drives = driveMap().drives;
   for (int d = 0; d < kDriveCount; ++d) {
-    if (!drives[d].mapped) continue;
+    if (!drives[d].mapped || drives[d].images) continue;  // image trees are private
     std::string real = realDirectory(drives[d].directory);
     auto parts = partsBelow(real, hostDir);
     size_t depth = splitHost(real).size();
@@ -193,16 +197,39 @@ void mapDrive(int drive, std::string directory) {
   auto& entry = driveMap().drives[drive];
   entry.mapped = true;
   entry.directory = std::move(directory);
+  entry.images.reset();
   entry.current.clear();
 }
 
-// "A=/media/floppy,C=/home/me/dos"; an entry that is not a letter, '=' and a
-// directory is ignored.
+void mapImages(int drive, std::vector<std::string> images) {
+  auto& entry = driveMap().drives[drive];
+  entry.mapped = true;
+  entry.directory.clear();
+  entry.images = std::make_unique<ImageDrive>(drive, std::move(images));
+  entry.current.clear();
+}
+
+bool isRegularHostFile(const std::string& path) {
+  struct stat info;
+  return fileSeam().stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// "A=/media/floppy,C=/home/me/dos"; a path that is a file, or several
+// separated by '|', are floppy images: "A=/srv/disk1.img|/srv/disk2.img".
+// An entry that is not a letter, '=' and a path is ignored.
 bool mapEntry(std::string_view entry, const std::string& cwd) {
   if (entry.size() < 3 || entry[1] != '=') return false;
   char letter = asciiUpper(entry[0]);
   if (letter < 'A' || letter > 'Z') return false;
-  mapDrive(letter - 'A', normalHostDirectory(entry.substr(2), cwd));
+  const std::string_view target = entry.substr(2);
+  Parts paths = splitAt(target, [](char c) { return c == '|'; });
+  if (paths.empty()) return false;
+  for (auto& path : paths) path = normalHostDirectory(path, cwd);
+  if (target.find('|') == std::string_view::npos && !isRegularHostFile(paths.front())) {
+    mapDrive(letter - 'A', paths.front());
+  } else {
+    mapImages(letter - 'A', std::move(paths));
+  }
   return true;
 }
 
@@ -215,7 +242,8 @@ void readDriveVariable(const std::string& cwd) {
     skipped += (skipped.empty() ? "\"" : ", \"") + entry + "\"";
   }
   if (!skipped.empty()) {
-    driveMap().problem = "DOS_DRIVES: ignored " + skipped + " (each entry is LETTER=DIRECTORY)";
+    driveMap().problem =
+        "DOS_DRIVES: ignored " + skipped + " (each entry is LETTER=DIRECTORY or LETTER=IMAGE|IMAGE...)";
   }
 }
 
@@ -237,8 +265,18 @@ void ensureInitialised() {
 
 struct Resolved {
   int drive = -1;            // -1: a host absolute path
+  std::string base = "/";    // the drive's host directory
   Parts parts;               // below the drive's directory (or below '/')
 };
+
+// The host directory a drive is served from: its own, or the tree of the
+// image in it (copied out the first time); nullopt with errno ENOMEDIUM
+// when that image cannot be read.
+std::optional<std::string> driveBase(int drive) {
+  Drive& entry = driveMap().drives[drive];
+  if (entry.images) return entry.images->tree();
+  return entry.directory;
+}
 
 // No such drive: fails as "no such device", for every caller alike.
 std::nullopt_t noDevice() {
@@ -259,6 +297,7 @@ int takeDrive(std::string_view& dosPath) {
 std::optional<Resolved> resolve(std::string_view dosPath) {
   ensureInitialised();
   driveMap().lastDrive = -1;
+  driveMap().lastWriteRefused = false;
   Resolved out;
   if (!dosPath.empty() && dosPath[0] == '/') {
     appendParts(out.parts, splitHost(dosPath));
@@ -267,13 +306,12 @@ std::optional<Resolved> resolve(std::string_view dosPath) {
   out.drive = takeDrive(dosPath);
   if (!validDrive(out.drive)) return noDevice();
   driveMap().lastDrive = out.drive;
+  auto base = driveBase(out.drive);
+  if (!base) return std::nullopt;
+  out.base = std::move(*base);
   if (dosPath.empty() || !isSeparator(dosPath[0])) out.parts = driveMap().drives[out.drive].current;
   appendParts(out.parts, splitParts(dosPath));
   return out;
-}
-
-std::string baseDirectory(const Resolved& path) {
-  return path.drive < 0 ? std::string("/") : driveMap().drives[path.drive].directory;
 }
 
 bool isHostDirectory(const std::string& path) {
@@ -284,9 +322,8 @@ bool isHostDirectory(const std::string& path) {
 bool changeDirectoryOnce(std::string_view dosPath) {
   auto path = resolve(dosPath);
   if (!path) return false;
-  std::string base = baseDirectory(*path);
-  if (!matchCase(base, path->parts)) return false;
-  std::string host = joinHost(base, path->parts);
+  if (!matchCase(path->base, path->parts)) return false;
+  std::string host = joinHost(path->base, path->parts);
   struct stat info;
   if (fileSeam().stat(host.c_str(), &info) != 0) return false;
   if (!S_ISDIR(info.st_mode)) {
@@ -335,7 +372,17 @@ const std::string& driveMapProblem() { return driveMap().problem; }
 std::optional<std::string> driveDirectory(int drive) {
   ensureInitialised();
   if (!validDrive(drive)) return noDevice();
-  return driveMap().drives[drive].directory;
+  return driveBase(drive);
+}
+
+bool driveMapped(int drive) {
+  ensureInitialised();
+  return validDrive(drive);
+}
+
+bool isImageDrive(int drive) {
+  ensureInitialised();
+  return validDrive(drive) && driveMap().drives[drive].images != nullptr;
 }
 
 int currentDrive() {
@@ -361,7 +408,9 @@ int logicalDriveCount() {
 
 bool driveReady(int drive) {
   ensureInitialised();
-  return validDrive(drive) && isHostDirectory(driveMap().drives[drive].directory);
+  if (!validDrive(drive)) return false;
+  auto base = driveBase(drive);
+  return base && isHostDirectory(*base);
 }
 
 int driveOf(std::string_view dosPath) {
@@ -378,6 +427,12 @@ bool isNotReadyError(int errorNumber) {
 std::string missingDriveText() {
   const int drive = driveMap().lastDrive;
   if (!validDrive(drive)) return "";
+  // An image that cannot be read has been told on standard error already.
+  if (const auto& images = driveMap().drives[drive].images) {
+    if (!driveMap().lastWriteRefused) return "";
+    return std::string("drive ") + static_cast<char>('A' + drive) + ": holds the floppy image " +
+           images->insertedImage() + ", which is write-protected";
+  }
   const std::string& directory = driveMap().drives[drive].directory;
   if (isHostDirectory(directory)) return "";
   return std::string("drive ") + static_cast<char>('A' + drive) + ": is mapped to " + directory +
@@ -403,9 +458,51 @@ std::optional<std::string> hostPath(std::string_view dosPath) {
   }
   auto path = resolve(dosPath);
   if (!path) return std::nullopt;
-  std::string base = baseDirectory(*path);
-  if (!matchCase(base, path->parts)) return std::nullopt;
-  return joinHost(base, path->parts);
+  if (!matchCase(path->base, path->parts)) return std::nullopt;
+  return joinHost(path->base, path->parts);
+}
+
+std::optional<std::string> hostPathForWriting(std::string_view dosPath) {
+  if (const int drive = driveOf(dosPath); isImageDrive(drive)) {
+    driveMap().lastDrive = drive;
+    driveMap().lastWriteRefused = true;
+    errno = EROFS;
+    return std::nullopt;
+  }
+  return hostPath(dosPath);
+}
+
+namespace {
+
+// Whether the marker is on the disk now in its drive; a disk that cannot be
+// read holds nothing (never put to the device-error handler).
+bool markerPresent(std::string_view markerPath) {
+  auto host = hostPath(markerPath);
+  struct stat info;
+  return host && fileSeam().stat(host->c_str(), &info) == 0;
+}
+
+}  // namespace
+
+bool insertDiskHolding(int drive, std::string_view markerPath) {
+  if (!isImageDrive(drive)) return false;
+  Drive& entry = driveMap().drives[drive];
+  const size_t was = entry.images->inserted();
+  const Parts wasCurrent = entry.current;
+  const int saved = errno;
+  for (size_t index = 0; index < entry.images->imageCount(); ++index) {
+    entry.images->insert(index);
+    // A disk just put in the drive is at its root, as DOS finds it.
+    entry.current = index == was ? wasCurrent : Parts{};
+    if (markerPresent(markerPath)) {
+      errno = saved;
+      return true;
+    }
+  }
+  entry.images->insert(was);
+  entry.current = wasCurrent;
+  errno = saved;
+  return false;
 }
 
 std::optional<std::string> currentHostDirectory() {

@@ -5,6 +5,16 @@
 // ("A=/media/floppy,C=/home/me/dos"); a path that begins with '/' is a host
 // absolute path taken as it is. Existing names are found without regard to
 // case, as on DOS.
+//
+// A drive can also be floppy images: an entry whose path is a regular file,
+// or several paths separated by '|', names the disks of one drive
+// ("A=/srv/set35/disk1.img|/srv/set35/disk2.img"; a single image that may
+// be missing at start is written with a '|' after it). The first image is
+// in the drive at start. Its tree is read with mtools into a private
+// scratch directory the first time the drive is used, and the drive is
+// served from there; such a drive is write-protected (EROFS). An image that
+// is missing or cannot be read makes the drive not ready, with the reason
+// on standard error. insertDiskHolding changes the disk.
 #pragma once
 
 #include <optional>
@@ -33,11 +43,24 @@ void initDrives(DriveDefaults defaults = DriveDefaults::WorkingDirectoryAsC);
 const std::string& driveMapProblem();
 
 // Drive letters are numbered A = 0 ... Z = 25.
-std::optional<std::string> driveDirectory(int drive);  // host directory of a mapped drive; else nullopt, errno ENODEV
+// The host directory of a mapped drive (for images, the tree of the one in
+// the drive); else nullopt, errno ENODEV (ENOMEDIUM: an image that cannot
+// be read).
+std::optional<std::string> driveDirectory(int drive);
 int currentDrive();
 bool setCurrentDrive(int drive);       // false if the drive is not mapped
 int logicalDriveCount();               // position of the highest mapped letter (A = 1)
-bool driveReady(int drive);            // mapped and its directory is there
+bool driveMapped(int drive);
+bool driveReady(int drive);            // mapped and its directory (its image's tree) is there
+bool isImageDrive(int drive);          // its disks are floppy images
+// For a drive of floppy images: puts in the drive the first of its images
+// whose tree holds `markerPath` (a DOS path, as a disk request names its
+// marker), at its root as a freshly inserted disk is, and returns true; when
+// none does, the drive keeps the disk it had and the answer is false. An
+// image that cannot be read is passed over (why, once, on standard error).
+// A drive of a host directory is left alone (false): its disk is changed
+// outside the program.
+bool insertDiskHolding(int drive, std::string_view markerPath);
 // The drive a DOS path lies on (its letter, else the current drive); -1 for
 // a host path ('/...') or a drive that is not mapped.
 int driveOf(std::string_view dosPath);
@@ -47,7 +70,10 @@ bool isNotReadyError(int errorNumber);
 
 // Why a file on the drive of the latest DOS path translated cannot be
 // there: "drive D: is mapped to /mnt/usb, which is missing" when that
-// drive's host directory does not exist; otherwise "". For the message of
+// drive's host directory does not exist, "drive A: holds the floppy image
+// /srv/d.img, which is write-protected" when a write was refused there;
+// otherwise "" (why an image cannot be read is told on standard error when
+// it is first met). For the message of
 // a failure that path met (ENOENT alone would not say which directory).
 std::string missingDriveText();
 
@@ -63,6 +89,10 @@ bool changeDirectory(std::string_view dosPath);
 // path on an unmapped drive, and with the host's errno when a directory on
 // the way could not be looked at because its drive is not ready.
 std::optional<std::string> hostPath(std::string_view dosPath);
+// As hostPath, for a path about to be created, written, removed or changed:
+// a path on a drive of floppy images fails with EROFS, as on a
+// write-protected disk.
+std::optional<std::string> hostPathForWriting(std::string_view dosPath);
 // The host directory of the current drive's current directory: where a
 // program started from this one runs, so that "the current directory" means
 // the same to both. nullopt when the current drive is not mapped.

@@ -151,7 +151,7 @@ TEST(DosDrives, DefaultsAndMalformedEntries) {
   EXPECT_EQ(driveDirectory(1), box.path("floppy"));
   EXPECT_EQ(driveMapProblem(),
             "DOS_DRIVES: ignored \"junk\", \"=x\", \"7=/tmp\", \"Z=\" (each entry is "
-            "LETTER=DIRECTORY)");
+            "LETTER=DIRECTORY or LETTER=IMAGE|IMAGE...)");
   EXPECT_EQ(driveDirectory(C), box.root().string());
   EXPECT_EQ(logicalDriveCount(), 3);
   // The installer: A: is the directory of the running program.

@@ -48,7 +48,7 @@ bool setFileTime(std::string_view dosPath, FileTime time) {
   timespec times[2];
   fillTimes(times, time);
   return retryOnPath(dosPath, [&] {
-    auto host = hostPath(dosPath);
+    auto host = hostPathForWriting(dosPath);
     return host && fileSeam().utimensat(host->c_str(), times, 0) == 0;
   });
 }

@@ -15,6 +15,7 @@
 
 #include "platform/cp437.h"
 #include "platform/file_seam.h"
+#include "platform/program_search.h"
 #include "platform/write_signals.h"
 
 extern char** environ;
@@ -24,30 +25,12 @@ namespace {
 
 constexpr const char* kFallbackFile = "PRN.TXT";
 
-bool isExecutable(const std::string& path) {
-  struct stat info;
-  return fileSeam().stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-         ::access(path.c_str(), X_OK) == 0;
-}
-
-bool onPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path ? path : "/usr/bin:/bin";
-  while (true) {
-    size_t colon = rest.find(':');
-    std::string directory(rest.substr(0, colon));
-    if (isExecutable((directory.empty() ? "." : directory) + "/" + program)) return true;
-    if (colon == std::string_view::npos) return false;
-    rest.remove_prefix(colon + 1);
-  }
-}
-
 // What DOS_PRN names, or the default: "|command" or a file name.
 std::string printerTarget() {
   const char* value = std::getenv("DOS_PRN");
   if (value && *value) return value;
-  if (onPath("lpr")) return "|lpr";
-  if (onPath("lp")) return "|lp";
+  if (findProgram("lpr")) return "|lpr";
+  if (findProgram("lp")) return "|lp";
   return kFallbackFile;
 }
 

@@ -8,37 +8,13 @@
 #include <string>
 
 #include "platform/testing/drive_sandbox.h"
+#include "platform/testing/scoped_env.h"
 
 namespace platform {
 namespace {
 
 using testing::DriveSandbox;
-
-// Sets (nullptr: unsets) an environment variable for one test and puts the
-// old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
-  ~ScopedEnv() {
-    if (saved_) {
-      ::setenv(name_, saved_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
+using testing::ScopedEnv;
 
 // A listing line with box drawing and an arrow, a tab and a page end.
 constexpr const char kListing[] = "\xC9\xCD\xBB Spec\n\x10 Field\t1\n\f";

@@ -16,6 +16,9 @@ struct ProgramCall {
   // The host directory the program runs in; empty: this program's own. A
   // relative program path is taken from there.
   std::string directory;
+  // Standard input from /dev/null instead of this program's, for a tool
+  // that must never read the user's keys (one that might ask a question).
+  bool inputFromNull = false;
 };
 
 // What a program that was run and waited for wrote on its standard error,

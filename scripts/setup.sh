@@ -7,7 +7,7 @@
 # tools they use.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libncurses-dev libarchive-dev)
+packages=(build-essential cmake pkg-config libncurses-dev libarchive-dev mtools dosfstools)
 if [ "${1-}" = --tests ]; then
   shift
   packages+=(libgtest-dev libgmock-dev tmux faketime libfaketime dpkg-dev file groff-base man-db)

@@ -89,7 +89,8 @@ TEST(StandardStreamsE2E, DriveMapProblemsAreNamedOnStandardError) {
     SCOPED_TRACE(c.name);
     const Outcome run = dir.fiximp(c.args, {"DOS_DRIVES=" + map});
     EXPECT_EQ(run.out.substr(0, run.out.find('\n', std::string(c.out).size() - 1) + 1), c.out);
-    EXPECT_EQ(run.err, "fiximp: DOS_DRIVES: ignored \"bad\" (each entry is LETTER=DIRECTORY)\n"
+    EXPECT_EQ(run.err, "fiximp: DOS_DRIVES: ignored \"bad\" (each entry is LETTER=DIRECTORY or "
+                       "LETTER=IMAGE|IMAGE...)\n"
                        "fiximp: drive D: is mapped to " + (dir.path() / "GONE").string() +
                            ", which is missing\n");
   }

@@ -7,6 +7,7 @@
 #include "install/services/status_line.h"
 #include "platform/ascii.h"
 #include "platform/dos_file.h"
+#include "platform/dos_path.h"
 
 namespace install {
 namespace {
@@ -17,8 +18,10 @@ std::string requestText(const char* format, std::string_view diskLabel, char dri
   return text;
 }
 
-// One showing of the request; `again` adds the wrong-disk message.
-void askForDisk(const std::string& request, bool again, char drive) {
+// One showing of the request; `again` adds the wrong-disk message. When
+// the drive's disks are floppy images, the key "inserts" the one that holds
+// the marker; a drive of a host directory has its disk changed outside.
+void askForDisk(const std::string& request, bool again, char drive, const std::string& marker) {
   showBusyBox(request, false, false);
   showHint(HintKind::EnterOrEsc);
   if (again) {
@@ -27,6 +30,7 @@ void askForDisk(const std::string& request, bool again, char drive) {
     showError(message);
   }
   waitForKey(WaitMode::EnterOrEsc);
+  platform::insertDiskHolding(drive - 'A', marker);
 }
 
 }  // namespace
@@ -42,7 +46,7 @@ void waitForDisk(std::string_view directory, std::string_view markerFile, std::s
   drive = platform::asciiUpper(drive);
   std::string marker = markerPath(directory, markerFile, drive);
   std::string request = requestText(" Please insert %.*s into drive %c ", diskLabel, drive);
-  for (bool again = false; !platform::fileExists(marker); again = true) askForDisk(request, again, drive);
+  for (bool again = false; !platform::fileExists(marker); again = true) askForDisk(request, again, drive, marker);
 }
 
 void promptForDisk(std::string_view directory, std::string_view markerFile, std::string_view diskLabel,
@@ -50,8 +54,8 @@ void promptForDisk(std::string_view directory, std::string_view markerFile, std:
   drive = platform::asciiUpper(drive);
   std::string marker = markerPath(directory, markerFile, drive);
   std::string request = requestText(" Please insert %.*s in drive %c ", diskLabel, drive);
-  askForDisk(request, false, drive);
-  while (!platform::fileExists(marker)) askForDisk(request, true, drive);
+  askForDisk(request, false, drive, marker);
+  while (!platform::fileExists(marker)) askForDisk(request, true, drive, marker);
 }
 
 }  // namespace install

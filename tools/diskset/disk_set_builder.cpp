@@ -3,8 +3,10 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 
+#include "tools/diskset/disk_images.h"
 #include "tools/diskset/first_disk.h"
 #include "tools/diskset/group_writer.h"
 #include "tools/diskset/host_files.h"
@@ -90,6 +92,19 @@ std::string measureDisks(const fs::path& output, std::vector<BuiltDisk>& disks, 
   return "";
 }
 
+// Each disk directory becomes an image of the set's format.
+std::string imageDisks(const fs::path& output, const std::vector<BuiltDisk>& disks, DiskSet set) {
+  std::error_code error;
+  for (const BuiltDisk& disk : disks) {
+    std::string volume = disk.name;
+    for (char& c : volume) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string problem = writeDiskImage(output / disk.name, output / (disk.name + ".img"), set, volume);
+    if (!problem.empty()) return disk.name + " (" + disk.label + ") " + problem;
+    fs::remove_all(output / disk.name, error);
+  }
+  return "";
+}
+
 std::string writeDisks(const BuildOptions& options, std::vector<BuiltDisk>& disks, const fs::path& work) {
   std::map<std::string, fs::path> directories;
   if (std::string problem = makeDisks(options.output, disks, directories); !problem.empty()) return problem;
@@ -98,7 +113,8 @@ std::string writeDisks(const BuildOptions& options, std::vector<BuiltDisk>& disk
   if (!problem.empty()) return problem;
   if (std::string problem = writeGroups(options.tree, directories, work); !problem.empty()) return problem;
   const uint64_t capacity = options.diskCapacity ? options.diskCapacity : diskCapacityOf(options.set);
-  return measureDisks(options.output, disks, capacity);
+  if (std::string problem = measureDisks(options.output, disks, capacity); !problem.empty()) return problem;
+  return options.images ? imageDisks(options.output, disks, options.set) : "";
 }
 
 // Removes what the build made, and only that.
@@ -106,6 +122,7 @@ void removeDisks(const fs::path& output, const std::vector<BuiltDisk>& disks) {
   std::error_code error;
   for (const BuiltDisk& disk : disks) {
     fs::remove_all(output / disk.name, error);
+    fs::remove(output / (disk.name + ".img"), error);
     fs::remove(output / (disk.name + ".label"), error);
   }
 }
@@ -124,6 +141,7 @@ BuildResult buildDiskSet(const BuildOptions& options) {
   result.problem = checkProductTree(options.tree);
   if (result.problem.empty()) result.problem = checkProgram(options.installer, "--installer");
   if (result.problem.empty()) result.problem = checkProgram(options.unpacker, "--unpacker");
+  if (result.problem.empty() && options.images) result.problem = checkImageTools();
   if (result.problem.empty()) result.problem = prepareOutput(options.output, options.tree);
   if (!result.problem.empty()) return result;
   // The archives are made in a directory of their own inside the output,

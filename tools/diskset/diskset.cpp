@@ -9,7 +9,7 @@ namespace diskset {
 namespace {
 
 constexpr const char* kUsageText =
-    "usage: diskset --set 3.5|5.25 --installer PATH --unpacker PATH [--disk-size BYTES]\n"
+    "usage: diskset --set 3.5|5.25 --installer PATH --unpacker PATH [--disk-size BYTES | --images]\n"
     "               PRODUCT_TREE OUTPUT_DIR\n";
 constexpr const char* kHelpText =
     "Writes a set of distribution disks from a product tree: OUTPUT_DIR/disk1,\n"
@@ -17,6 +17,9 @@ constexpr const char* kHelpText =
     "disk's label). The installer and the unpacker are copied to the first disk\n"
     "as install.exe and unzip.exe. --disk-size sets the bytes a disk holds (the\n"
     "set's own by default: 1,457,664 for 3.5-inch disks, 1,213,952 for 5.25).\n"
+    "--images writes each disk as a floppy image, OUTPUT_DIR/disk1.img, ... (FAT12,\n"
+    "1,474,560 or 1,228,800 bytes; needs mkfs.fat and mcopy), for DOS_DRIVES\n"
+    "\"A=OUTPUT_DIR/disk1.img|OUTPUT_DIR/disk2.img|...\".\n"
     "OUTPUT_DIR must be missing or empty. Exit status: 0 built, 1 not built\n"
     "(nothing is left of it), 2 usage.\n";
 
@@ -59,13 +62,17 @@ bool parseArgs(const std::vector<std::string>& args, BuildOptions& options) {
   bool setGiven = false;
   std::vector<std::string> operands;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i].starts_with("--")) {
+    if (args[i] == "--images") {
+      options.images = true;
+    } else if (args[i].starts_with("--")) {
       if (i + 1 == args.size() || !takeOption(args[i], args[i + 1], options, setGiven)) return false;
       ++i;
     } else {
       operands.push_back(args[i]);
     }
   }
+  // An image holds what its format holds.
+  if (options.images && options.diskCapacity != 0) return false;
   if (!setGiven || options.installer.empty() || options.unpacker.empty() || operands.size() != 2) {
     return false;
   }

@@ -1,6 +1,6 @@
 // diskset: writes a set of distribution disks from a product tree.
 //
-//   diskset --set 3.5|5.25 --installer PATH --unpacker PATH [--disk-size BYTES]
+//   diskset --set 3.5|5.25 --installer PATH --unpacker PATH [--disk-size BYTES | --images]
 //           PRODUCT_TREE OUTPUT_DIR
 #pragma once
 

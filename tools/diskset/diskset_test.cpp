@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -17,6 +18,8 @@
 #include "platform/testing/drive_sandbox.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/scratch_directory.h"
+#include "platform/program_search.h"
+#include "tools/diskset/disk_images.h"
 #include "tools/diskset/disk_plan.h"
 #include "tools/diskset/group_content.h"
 #include "tools/diskset/host_files.h"
@@ -280,6 +283,54 @@ TEST_F(DisksetTest, BadInputGivesAMessageAndLeavesNoDisks) {
     EXPECT_EQ(run.out, "") << c.name;
     EXPECT_FALSE(fs::exists(fs::path(c.output) / "disk1")) << c.name;
   }
+}
+
+// Each image, of its set's size, holds the tree of the same disk of the
+// directory set: the same files, bytes and times (to FAT's two seconds).
+TEST_F(DisksetTest, ImagesHoldTheDisksOfTheDirectorySet) {
+  const std::optional<std::string> mcopy = platform::findProgram("mcopy");
+  if (!checkImageTools().empty() || !mcopy) GTEST_SKIP() << checkImageTools();
+  for (const SetCase& set : kSets) {
+    SCOPED_TRACE(set.size);
+    build(set.size, std::string("dirs") + set.size);
+    const std::string images = path(std::string("images") + set.size);
+    const Outcome run = diskset(set.size, kSample, images, {"--images"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (size_t disk = 1; disk <= set.entries.size(); ++disk) {
+      const std::string name = "disk" + std::to_string(disk);
+      SCOPED_TRACE(name);
+      const fs::path image = fs::path(images) / (name + ".img");
+      EXPECT_EQ(fs::file_size(image), std::string(set.size) == "3.5" ? 1474560u : 1228800u);
+      EXPECT_FALSE(fs::exists(fs::path(images) / name));
+      const fs::path original = path(std::string("dirs") + set.size + "/" + name);
+      EXPECT_EQ(bytesOf(fs::path(images) / (name + ".label")), bytesOf(original.string() + ".label"));
+      const fs::path extracted = path("extracted/" + std::string(set.size) + "/" + name);
+      fs::create_directories(extracted);
+      const Outcome read =
+          platform::testing::runProgram(*mcopy, {"-s", "-m", "-i", image.string(), "::/", extracted.string() + "/"}, {});
+      ASSERT_EQ(read.status, 0) << read.err;
+      const std::vector<std::string> files = filesOf(original, true);
+      EXPECT_EQ(filesOf(extracted, true), files);
+      for (const std::string& file : files) {
+        EXPECT_EQ(bytesOf(extracted / file), bytesOf(original / file)) << file;
+        EXPECT_LE(std::abs(*modificationTime(extracted / file) - *modificationTime(original / file)), 1) << file;
+      }
+    }
+  }
+}
+
+// More than a disk's root directory can hold is refused, and nothing is
+// left; so is a disk size given with images.
+TEST_F(DisksetTest, AProductThatDoesNotFitOnImagesIsRefused) {
+  if (!checkImageTools().empty()) GTEST_SKIP() << checkImageTools();
+  fs::copy(kSample, path("crowded"), fs::copy_options::recursive);
+  for (int i = 0; i < 230; ++i) scratch_.write("crowded/first/F" + std::to_string(i) + ".TXT", "x");
+  const Outcome run = diskset("3.5", path("crowded"), path("out"), {"--images"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "diskset: disk1 (INSTALLATION\\ORVANEL\\BRAXEL DISK 1) does not fit on a disk: its root "
+                     "directory holds at most 224 entries\n");
+  EXPECT_TRUE(fs::is_empty(path("out")));
+  EXPECT_EQ(diskset("3.5", kSample, path("out"), {"--images", "--disk-size", "2000000"}).status, 2);
 }
 
 TEST_F(DisksetTest, UsageAndFrontDoors) {

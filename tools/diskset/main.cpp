@@ -1,4 +1,4 @@
-// diskset --set 3.5|5.25 --installer PATH --unpacker PATH PRODUCT_TREE OUTPUT_DIR
+// diskset --set 3.5|5.25 --installer PATH --unpacker PATH [--images] PRODUCT_TREE OUTPUT_DIR
 #include <iostream>
 #include <string>
 #include <vector>

@@ -1,0 +1,41 @@
+#include "platform/user_notices.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace platform {
+namespace {
+
+// Never destroyed: the console gives the terminal back from an exit hook,
+// which may run after the static destructors.
+std::vector<std::string>& heldLines() {
+  static auto* lines = new std::vector<std::string>;
+  return *lines;
+}
+
+void writeLine(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+void tellUser(const std::string& line) {
+  if (consoleIsOpen() && ::isatty(STDERR_FILENO)) {
+    heldLines().push_back(line);
+    return;
+  }
+  writeLine(line);
+}
+
+void writeHeldNotices() {
+  std::vector<std::string> lines;
+  lines.swap(heldLines());
+  for (const std::string& line : lines) writeLine(line);
+}
+
+}  // namespace platform
