@@ -15,8 +15,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/byte_order.h"
 #include "platform/file_seam.h"
 #include "platform/process.h"
@@ -65,6 +67,20 @@ std::string firstLine(const std::string& text) {
   return text.substr(0, end);
 }
 
+// FAT keeps no execute permission: DOS runs a file by its extension. The
+// copy's programs (.EXE, .COM, .BAT) get the permission, so that a program
+// on an image (the Ferrova installer) can be started from it.
+void markProgramsRunnable(const std::string& destination) {
+  std::error_code error;
+  for (auto entry = std::filesystem::recursive_directory_iterator(destination, error);
+       !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    const bool program = endsWithInAnyCase(name, ".EXE") || endsWithInAnyCase(name, ".COM") ||
+                         endsWithInAnyCase(name, ".BAT");
+    if (program && entry->is_regular_file(error)) fileSeam().chmod(entry->path().c_str(), 0755);
+  }
+}
+
 }  // namespace
 
 std::string extractImage(const std::string& image, const std::string& destination) {
@@ -77,7 +93,10 @@ std::string extractImage(const std::string& image, const std::string& destinatio
   call.inputFromNull = true;
   std::string errorOutput;
   const ProgramOutcome outcome = runProgramAndWait(call, errorOutput);
-  if (outcome.succeeded()) return "";
+  if (outcome.succeeded()) {
+    markProgramsRunnable(destination);
+    return "";
+  }
   if (outcome.end == ProgramEnd::NotStarted)
     return std::string("cannot be read: mcopy cannot be started: ") + std::strerror(outcome.error);
   std::string reason = firstLine(errorOutput);

@@ -138,6 +138,16 @@ TEST_F(ImageDrives, TheFirstImageIsReadTheFirstTimeTheDriveIsUsed) {
   EXPECT_TRUE(scratchDirectories().empty());
 }
 
+// FAT has no execute permission; DOS runs programs by their extension.
+TEST_F(ImageDrives, ProgramsOnAnImageCanBeStarted) {
+  makeImage("programs.img", {{"BROVALT.EXE", "#!/bin/sh\n"}, {"RUN.BAT", ""}, {"README.TXT", "text"}});
+  box.useDrives("A=programs.img");
+  ASSERT_TRUE(fileExists("A:\\BROVALT.EXE"));
+  EXPECT_EQ(::access(hostPath("A:\\BROVALT.EXE")->c_str(), X_OK), 0);
+  EXPECT_EQ(::access(hostPath("A:\\RUN.BAT")->c_str(), X_OK), 0);
+  EXPECT_NE(::access(hostPath("A:\\README.TXT")->c_str(), X_OK), 0);
+}
+
 TEST_F(ImageDrives, ARequestPutsInTheFirstImageHoldingItsMarker) {
   makeImage("three.img", {{"DISK2/OTHER.TXT", "a second disk 2"}});
   box.useDrives("A=one.img|three.img|two.img");
