@@ -34,13 +34,7 @@ constexpr std::array<std::string_view, 13> kClosingLines = {
 void showClosingScreen() {
   clearScreen();
   clearScreenBuffer();
-  setCursorFollows(false);
-  fillBackground(1, 1, 80, 24);
-  drawTitleBox(3, 3, 77, 21, " TANGRIM INSTALLATION ");
-  drawTextLines(kClosingLines, 4, 5);
-  blankStatusLine();
-  setCursorFollows(true);
-  presentScreen();
+  showTitleScreen({3, 3, 77, 21, 4}, " TANGRIM INSTALLATION ", kClosingLines);
   showHint(HintKind::EscToExit);
   while (readKeyQuiet() != kKeyEscape) {
   }

@@ -49,13 +49,7 @@ void applyOptions(const std::vector<std::string>& arguments) {
 void showStartScreen() {
   initScreen();
   allocScreenBuffer();
-  setCursorFollows(false);
-  fillBackground(1, 1, 80, 24);
-  drawTitleBox(2, 3, 79, 20, " TANGRIM INSTALLATION ");
-  drawTextLines(kWelcomeLines, 3, 5);
-  blankStatusLine();
-  setCursorFollows(true);
-  presentScreen();
+  showTitleScreen({2, 3, 79, 20, 3}, " TANGRIM INSTALLATION ", kWelcomeLines);
 }
 
 int runInstaller(const std::vector<std::string>& arguments) {

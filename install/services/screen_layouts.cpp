@@ -92,6 +92,15 @@ void showComposedScreen() {
   presentScreen();
 }
 
+void showTitleScreen(const TitleScreen& box, std::string_view title, std::span<const std::string_view> lines) {
+  setCursorFollows(false);
+  fillBackground(1, 1, 80, 24);
+  drawTitleBox(box.left, box.top, box.right, box.bottom, title);
+  drawTextLines(lines, box.textColumn, 5);
+  blankStatusLine();
+  showComposedScreen();
+}
+
 void showBusyBox(std::string_view text, bool animate, bool fullHeight) {
   int length = static_cast<int>(text.size());
   int left = (80 - (length + 4)) / 2;

@@ -32,6 +32,15 @@ void showMenuScreen(std::string_view title, const MenuLayout& layout);
 // A panel in a frame with the title on its top line and " Release 3.5 " on
 // its bottom line; the caller shows it.
 void drawTitleBox(int left, int top, int right, int bottom, std::string_view title);
+
+// Where a title screen's box lies and where its text lines begin.
+struct TitleScreen {
+  int left, top, right, bottom;
+  int textColumn;  // the lines start on row 5
+};
+// The start and closing screens: the background, the title box, the text
+// lines from row 5 and a blank status line, shown at once.
+void showTitleScreen(const TitleScreen& box, std::string_view title, std::span<const std::string_view> lines);
 // A framed one-line message in the middle of the screen, shown at once.
 // `animate` adds the blinking dots over the text's last three characters
 // (which are spaces) and one cell after them; `fullHeight` puts the
