@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "install/services/drive_entry.h"
+#include "install/services/location.h"
 #include "platform/dos_file.h"
 
 namespace install {
@@ -60,6 +62,14 @@ int readInstallConfig(char drive) {
 int diskSetFor(char sourceDrive) {
   if (diskSet == kDiskSetUnknown) diskSet = readInstallConfig(sourceDrive);
   return diskSet;
+}
+
+void askSourceAndDestinationDrives(std::string_view sourcePrompt, std::string_view destinationPrompt) {
+  pickDefaultDrive(true);
+  sourceDrive = askDrive(sourcePrompt, true);
+  diskSetFor(sourceDrive);
+  pickDefaultDrive(false);
+  destinationDrive = askDrive(destinationPrompt, false);
 }
 
 }  // namespace install

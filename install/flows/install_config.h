@@ -22,4 +22,9 @@ int readInstallConfig(char drive);
 // diskSet.
 int diskSetFor(char sourceDrive);
 
+// The first questions of the product and optional-software installations:
+// the source drive (whose option file then settles the disk set) and the
+// destination drive, each offered by its default and stored.
+void askSourceAndDestinationDrives(std::string_view sourcePrompt, std::string_view destinationPrompt);
+
 }  // namespace install

@@ -24,7 +24,6 @@
 #include "install/services/screen_layouts.h"
 #include "install/services/screen_session.h"
 #include "install/services/unpacking.h"
-#include "platform/ascii.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 
@@ -93,14 +92,6 @@ constexpr std::array<Label, 26> kLabels{{
     {22, 10, kLightGrey, kBlue, "<--- Your Choice"},
 }};
 
-// The package's drive made current; it must be among the drives the
-// system reports.
-void selectPackageDrive() {
-  int drive = platform::asciiUpper(destinationDrive) - 'A';
-  platform::setCurrentDrive(drive);
-  if (platform::logicalDriveCount() <= drive) abortInstallation("Illegal drive");
-}
-
 // Asks for the package's path until its directory is created and entered.
 std::string askPackageDirectory(const Package& row) {
   std::string path = productDirectory + "\\" + std::string(row.defaultDirectory);
@@ -108,7 +99,7 @@ std::string askPackageDirectory(const Package& row) {
     askPackagePath(path, row.shownName);
     installPath = path;
     destinationDrive = path[0];
-    selectPackageDrive();
+    selectDriveOrAbort(destinationDrive, "Illegal drive");
     if (enterInstallDirectory()) return path;
   }
 }
@@ -156,11 +147,8 @@ void runOptionalSoftwareMenu() {
 }
 
 void optionalSoftwareInstallation() {
-  pickDefaultDrive(true);
-  sourceDrive = askDrive(" Please enter the SOURCE drive : ", true);
-  diskSetFor(sourceDrive);
-  pickDefaultDrive(false);
-  destinationDrive = askDrive(" Please enter the drive on which TANGRIM has been installed : ", false);
+  askSourceAndDestinationDrives(" Please enter the SOURCE drive : ",
+                                " Please enter the drive on which TANGRIM has been installed : ");
   askProductDirectory(" Please enter the directory in which TANGRIM has been installed : ", false);
   waitForDisk("", "unzip.exe", diskLabel(Disk::First), sourceDrive);
   stageUnpacker();

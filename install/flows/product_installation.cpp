@@ -21,7 +21,6 @@
 #include "install/services/product_config.h"
 #include "install/services/sort_order_install.h"
 #include "install/services/unpacking.h"
-#include "platform/dos_path.h"
 
 namespace install {
 namespace {
@@ -29,21 +28,9 @@ namespace {
 constexpr std::array<std::string_view, 2> kSystemMembers = {"TANGRIM.CFG", "TANGRIMK.EXE"};
 constexpr std::array<std::string_view, 2> kLateNews = {"NOTELY", "NOTELY.COM"};
 
-// The destination drive made current; it must be among the drives the
-// system reports.
-void selectDestinationDrive() {
-  int drive = destinationDrive - 'A';
-  platform::setCurrentDrive(drive);
-  if (platform::logicalDriveCount() <= drive) abortInstallation("Drive Error ");
-}
-
 void askLocations() {
-  pickDefaultDrive(true);
-  sourceDrive = askDrive("Please enter the SOURCE drive : ", true);
-  diskSetFor(sourceDrive);
-  pickDefaultDrive(false);
-  destinationDrive = askDrive("Please enter the DESTINATION drive : ", false);
-  selectDestinationDrive();
+  askSourceAndDestinationDrives("Please enter the SOURCE drive : ", "Please enter the DESTINATION drive : ");
+  selectDriveOrAbort(destinationDrive, "Drive Error ");
   askProductDirectory(" Please enter the directory in which to install TANGRIM : ", true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "install/services/attributes.h"
 #include "install/services/direct_output.h"
+#include "install/services/installer_exit.h"
 #include "install/services/keyboard.h"
 #include "install/services/location.h"
 #include "install/services/prompts.h"
@@ -70,6 +71,12 @@ bool checkDrive(char letter, bool forSource) {
   if (letter - 'A' + 1 > platform::logicalDriveCount()) return showError(" Drive does not exist, please reenter ");
   if (forSource || letter >= 'C') return true;
   return showError(" Invalid drive name ");
+}
+
+void selectDriveOrAbort(char letter, std::string_view message) {
+  int drive = upperKey(letter) - 'A';
+  platform::setCurrentDrive(drive);
+  if (platform::logicalDriveCount() <= drive) abortInstallation(message);
 }
 
 bool isDriveLetter(int character) {

@@ -30,4 +30,8 @@ bool checkDrive(char letter, bool forSource);
 // "A" to "Z"; any other character shows " Invalid drive name ".
 bool isDriveLetter(int character);
 
+// Makes the drive (a letter in either case) current; a drive beyond those
+// the system reports ends the installation with `message`.
+void selectDriveOrAbort(char letter, std::string_view message);
+
 }  // namespace install
