@@ -29,11 +29,11 @@ constexpr std::size_t kRememberedDirectoryLimit = 128;
 // Unless Scriptwright is already there, the drive must have room for it.
 void checkScriptwrightSpace() {
   if (platform::fileExists(installPath + "\\SWRIT.EXE") && !platform::isDirectory(installPath + "\\SWRIT.EXE")) return;
-  std::uint64_t free = freeBytesOn(destinationDrive);
-  if (free >= static_cast<std::uint64_t>(kSpaceRequired)) return;
+  std::optional<std::uint64_t> free = spaceShortOn(destinationDrive);
+  if (!free) return;
   char message[112];
   std::snprintf(message, sizeof message, "Swrit requires %" PRId64 " bytes. There are currently only %" PRIu64 " bytes free",
-                kSpaceRequired, free);
+                kSpaceRequired, *free);
   abortInstallation(std::string_view(message));
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace install {
 
@@ -11,8 +12,9 @@ inline constexpr std::int64_t kSpaceRequired = 3'000'000;
 // bytes free, unless "TANGRIM.EXE" is already in the installation directory
 // (an installation being replaced).
 void checkFreeSpace();
-// The bytes free on a drive; a drive the system does not know ends the
-// installation with "Cannot locate drive %c".
-std::uint64_t freeBytesOn(char drive);
+// The bytes free on a drive when they are fewer than kSpaceRequired, else
+// nullopt; a drive the system does not know ends the installation with
+// "Cannot locate drive %c".
+std::optional<std::uint64_t> spaceShortOn(char drive);
 
 }  // namespace install
