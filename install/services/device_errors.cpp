@@ -7,8 +7,8 @@
 #include "install/services/direct_output.h"
 #include "install/services/display.h"
 #include "install/services/installer_exit.h"
-#include "install/services/keyboard.h"
 #include "install/services/program_end.h"
+#include "install/services/prompts.h"
 #include "install/services/screen_buffer.h"
 #include "install/services/screen_layouts.h"
 #include "install/services/status_line.h"
@@ -40,17 +40,8 @@ platform::DeviceErrorAnswer askRetryOrExit(char driveLetter) {
   AnswerPosition answerAt = drawErrorBox(question);
   showHint(HintKind::EnterToContinue);
   setTextColor(kErrorText);
-  char answer = ' ';
-  for (;;) {
-    putCharDirect(static_cast<unsigned char>(answer), 1, answerAt.column, answerAt.row);
-    int key = readKey();
-    if (key == kKeyEnter) {
-      if (answer == 'R') return platform::DeviceErrorAnswer::Retry;
-      if (answer == 'E') exitFromDeviceError();
-    } else if (key >= 33 && key <= 126) {
-      answer = static_cast<char>(upperKey(key));
-    }
-  }
+  if (readAnswerLetter(answerAt.column, answerAt.row, "RE") == 'E') exitFromDeviceError();
+  return platform::DeviceErrorAnswer::Retry;
 }
 
 }  // namespace

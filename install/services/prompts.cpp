@@ -25,13 +25,16 @@ int askYesNo(std::string_view question, int row) {
   writeDirect(question);
   writeDirect("? [Y/N] ");
   int answerColumn = static_cast<int>(question.size()) + 9;
+  return readAnswerLetter(answerColumn, row, "YN") == 'Y' ? 1 : 0;
+}
+
+char readAnswerLetter(int column, int row, std::string_view accepted) {
   char answer = ' ';
   for (;;) {
-    putCharDirect(static_cast<unsigned char>(answer), 1, answerColumn, row);
+    putCharDirect(static_cast<unsigned char>(answer), 1, column, row);
     int key = readKey();
     if (key == kKeyEnter) {
-      if (answer == 'Y') return 1;
-      if (answer == 'N') return 0;
+      if (answer != ' ' && accepted.find(answer) != std::string_view::npos) return answer;
     } else if (isAnswerCharacter(key)) {
       answer = static_cast<char>(upperKey(key));
     }

@@ -9,6 +9,12 @@
 
 namespace install {
 
+// The one-letter answer at (column, row) in the direct-output attribute,
+// starting as a blank: a key from 33 to 126 becomes the answer in upper
+// case, other keys are ignored, and only Enter on one of the `accepted`
+// letters ends the question, returning that letter.
+char readAnswerLetter(int column, int row, std::string_view accepted);
+
 // Writes the question and "? [Y/N] " on `row` from column 1 and reads the
 // answer; only Enter ends it: 1 for Y, 0 for N.
 int askYesNo(std::string_view question, int row);
