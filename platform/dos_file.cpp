@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/device_error_retry.h"
 #include "platform/directory_names.h"
@@ -214,6 +215,17 @@ bool removeFile(std::string_view dosPath) {
     noteEntryRemoved(host);
     return true;
   });
+}
+
+std::string scratchFileName(std::string_view scratchBase) {
+  return std::string(scratchBase) + std::to_string(::getpid());
+}
+
+int createScratchFile(std::string_view scratchBase, std::string& scratchPath) {
+  scratchPath = scratchFileName(scratchBase);
+  int fd = openFile(scratchPath, OpenMode::CreateNew);
+  if (fd < 0 && errno == EEXIST && removeFile(scratchPath)) fd = openFile(scratchPath, OpenMode::CreateNew);
+  return fd;
 }
 
 bool makeExecutable(std::string_view dosPath) {

@@ -72,6 +72,17 @@ bool removeFile(std::string_view dosPath);
 // Replaces an existing target in one step (the host's rename), so that a
 // file can be rewritten safely through a temporary one.
 bool renameFile(std::string_view fromDosPath, std::string_view toDosPath);
+// The scratch file in which the new contents of a file are written before
+// a rename puts them in its place: `scratchBase` (a path beside the file,
+// such as "CONFIG.$$$") followed by this program's process number, so that
+// two programs replacing one file at the same time never write into each
+// other's scratch file, and each rename puts a whole file in place.
+std::string scratchFileName(std::string_view scratchBase);
+// Creates that file new (read and write); one left by an ended program of
+// the same number is removed first. -1 with errno on failure; `scratchPath`
+// gets the name either way, for the caller to remove.
+int createScratchFile(std::string_view scratchBase, std::string& scratchPath);
+
 // Creates one directory (permission rwx for all, less umask).
 bool makeDirectory(std::string_view dosPath);
 // Lets the file be run as a program: execute permission wherever it may be

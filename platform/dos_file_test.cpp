@@ -10,6 +10,7 @@
 #include "platform/file_seam.h"
 #include "platform/testing/drive_sandbox.h"
 #include "platform/testing/faulty_file_seam.h"
+#include "platform/testing/program_run.h"
 
 namespace platform {
 namespace {
@@ -118,6 +119,35 @@ class ShortWriteSeam : public FileSeam {
   int failAt_;
   int calls_ = 0;
 };
+
+// Two programs replacing one file at once each write a scratch file of
+// their own; one left by an ended program of this number is replaced.
+TEST(DosFile, ScratchFilesOfTwoProgramsNeverMeet) {
+  DriveSandbox box;
+  std::string mine;
+  int fd = createScratchFile("C:\\CONFIG.$$$", mine);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(writeFile(fd, "mine", 4), 4);
+  const testing::Outcome other = testing::runInChild({.directory = box.root()}, [] {
+    std::string theirs;
+    int theirFd = createScratchFile("C:\\CONFIG.$$$", theirs);
+    return theirFd >= 0 && writeFile(theirFd, "theirs", 6) == 6 && closeFile(theirFd) == 0 ? 0 : 1;
+  });
+  EXPECT_EQ(other.status, 0);
+  closeFile(fd);
+  EXPECT_EQ(box.readFile(mine.substr(3)), "mine");
+  int scratchFiles = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(box.root()))
+    scratchFiles += entry.path().filename().string().starts_with("CONFIG.$$$");
+  EXPECT_EQ(scratchFiles, 2);
+
+  std::string again;  // left by an ended program of this number
+  fd = createScratchFile("C:\\CONFIG.$$$", again);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(again, mine);
+  closeFile(fd);
+  EXPECT_EQ(box.readFile(mine.substr(3)), "");
+}
 
 TEST(DosFile, LinksAreEntriesAndNeverCreatedThrough) {
   DriveSandbox box;

@@ -88,12 +88,14 @@ bool readSpecFile(std::string_view dosPath, ImportSpec& spec) {
 
 bool readSpecFile() { return readSpecFile(specFileName.view(), importSpec); }
 
-std::string scratchSpecFileName(std::string_view dosPath) { return std::string(dosPath) + ".$$$"; }
+std::string scratchSpecFileName(std::string_view dosPath) {
+  return platform::scratchFileName(std::string(dosPath) + ".$$$");
+}
 
 SpecFileError tryWriteSpecFile(std::string_view dosPath, const ImportSpec& spec) {
   if (!targetIsWritable(dosPath)) return {"Cannot Open Output File", errno};
-  const std::string scratch = scratchSpecFileName(dosPath);
-  const int fd = platform::openFile(scratch, platform::OpenMode::Create);
+  std::string scratch;
+  const int fd = platform::createScratchFile(std::string(dosPath) + ".$$$", scratch);
   if (fd < 0) return {"Cannot Open Output File", errno};
   if (!writeRecords(fd, spec) || platform::syncFile(fd) != 0) return abandonScratchFile(fd, scratch);
   if (platform::closeFile(fd) != 0) return abandonScratchFile(-1, scratch);

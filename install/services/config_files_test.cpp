@@ -76,7 +76,7 @@ TEST_F(ConfigFiles, ConfigSysLinesAreRewrittenAndTheOldFileKept) {
     updateConfigSys('c');
     EXPECT_EQ(drives.readFile("c/CONFIG.SYS"), c.written) << c.what;
     EXPECT_EQ(drives.readFile("c/CONFIG.TGM"), c.old.value_or(earlierBackup)) << c.what;
-    EXPECT_FALSE(exists("c/CONFIG.$$$")) << c.what;
+    EXPECT_FALSE(exists(platform::scratchFileName("c/CONFIG.$$$"))) << c.what;
   }
 }
 

@@ -19,6 +19,7 @@
 #include "install/services/product_config.h"
 #include "install/services/sort_order_install.h"
 #include "install/services/testing/memory_display.h"
+#include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/testing/drive_sandbox.h"
 #include "platform/testing/dying_file_seam.h"
@@ -143,8 +144,10 @@ SweepRun runWithFailure(const Scenario& scenario, int failOn, int error) {
   run.fileCalls = seam.callsSeen();
   run.message = display.rowAt(2);
   run.problem = checkFiles(drives, scenario, run.status == 0);
-  for (const char* scratch : {"c/CONFIG.$$$", "c/TGRM35/TANGRIM.$$$"})
-    if (std::filesystem::exists(drives.path(scratch))) run.problem += std::string(" and ") + scratch + " left";
+  for (const char* base : {"c/CONFIG.$$$", "c/TGRM35/TANGRIM.$$$"}) {
+    const std::string scratch = platform::scratchFileName(base);
+    if (std::filesystem::exists(drives.path(scratch))) run.problem += " and " + scratch + " left";
+  }
   return run;
 }
 

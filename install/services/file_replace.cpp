@@ -44,8 +44,8 @@ std::string readWholeFile(std::string_view path) {
 
 void replaceFile(std::string_view path, std::string_view bytes, const char* writeFailure,
                  std::optional<platform::FileTime> stamp) {
-  std::string scratch = withExtension(path, kScratchExtension);
-  int fd = platform::openFile(scratch, platform::OpenMode::Create);
+  std::string scratch;
+  int fd = platform::createScratchFile(withExtension(path, kScratchExtension), scratch);
   if (fd < 0) {
     platform::removeFile(scratch);  // an open can fail after the file was made
     abortInstallation("Cannot open file %s ", path);

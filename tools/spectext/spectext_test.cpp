@@ -116,7 +116,8 @@ TEST_F(SpectextTest, RefusedTextLeavesTheSpecFileAsItWas) {
     }
     EXPECT_EQ(dir.read("OLD.SPC"), old);
     EXPECT_FALSE(dir.exists("NEW.SPC"));
-    EXPECT_FALSE(dir.exists("OLD.SPC.$$$"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      EXPECT_FALSE(entry.path().filename().string().starts_with("OLD.SPC.$$$")) << entry.path();
   }
 }
 
