@@ -39,21 +39,21 @@ constexpr std::array<Label, 15> kLabels{{
 char chooseInstallationType() {
   showMenuScreen(" TANGRIM INSTALLATION ", {upperFrame(), kUpperFrameTitleRow, kLabels});
   showHint(HintKind::EnterToContinue);
-  return readChoice(kHighestChoice);
+  return readChoice(Question::InstallationType, kHighestChoice);
 }
 
 void runInstallationTypeMenu() {
   recordStartDirectory();
   char choice = chooseInstallationType();
   switch (choice) {
-    case '1':
+    case kHardDiskChoice:
       hardDiskInstallation();
-    case '2':
+    case kNetworkChoice:
       networkInstallation();
-    case '3':
+    case kFerrovaChoice:
       launchFerrovaInstaller();
       break;
-    case '4':
+    case kOptionalSoftwareChoice:
       optionalSoftwareInstallation();
     default:
       break;

@@ -1,11 +1,13 @@
 #include "install/flows/installer_entry.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string_view>
 
 #include "install/flows/install_config.h"
 #include "install/flows/installation_menu.h"
+#include "install/flows/unattended_installation.h"
 #include "install/services/attributes.h"
 #include "install/services/break_checking.h"
 #include "install/services/device_errors.h"
@@ -29,12 +31,27 @@ constexpr std::array<std::string_view, 2> kWelcomeLines = {
 };
 
 constexpr const char* kUsage =
-    "Usage: install [-b&w] [-d3.5] [-d5.25]\n"
+    "Usage: install [-b&w] [-d3.5] [-d5.25] [--answers FILE]\n"
     "Installs Tangrim from its distribution disks (drive A: is the directory that\n"
     "holds this program unless DOS_DRIVES maps it elsewhere).\n"
-    "  -b&w    monochrome screens\n"
-    "  -d3.5   the 3.5-inch disk set\n"
-    "  -d5.25  the 5.25-inch disk set\n";
+    "  -b&w            monochrome screens\n"
+    "  -d3.5           the 3.5-inch disk set\n"
+    "  -d5.25          the 5.25-inch disk set\n"
+    "  --answers FILE  one whole installation without a screen, its questions\n"
+    "                  answered from FILE (see tangrim-install(1))\n";
+
+constexpr std::string_view kAnswersOption = "--answers";
+
+// The file of "--answers FILE", taken out of the arguments; "" when there
+// is none. False when the option has no file after it.
+bool takeAnswersOption(std::vector<std::string>& arguments, std::string& fileName) {
+  auto option = std::find(arguments.begin(), arguments.end(), kAnswersOption);
+  if (option == arguments.end()) return true;
+  if (option + 1 == arguments.end()) return false;
+  fileName = *(option + 1);
+  arguments.erase(option, option + 2);
+  return true;
+}
 
 }  // namespace
 
@@ -52,18 +69,24 @@ void showStartScreen() {
   showTitleScreen({2, 3, 79, 20, 3}, " TANGRIM INSTALLATION ", kWelcomeLines);
 }
 
-int runInstaller(const std::vector<std::string>& arguments) {
+int runInstaller(std::vector<std::string> arguments) {
   if (platform::FrontDoor door = platform::frontDoorOf(arguments); door != platform::FrontDoor::None) {
     std::fputs(door == platform::FrontDoor::Help ? kUsage : platform::versionText("install").c_str(), stdout);
     return 0;
+  }
+  std::string answersFile;
+  if (!takeAnswersOption(arguments, answersFile)) {
+    std::fputs("install: --answers needs the name of an answers file\n", stderr);
+    return 1;
   }
   // A drive map that was partly ignored would make DOS paths fail unexplained.
   if (const std::string& problem = platform::driveMapProblem(); !problem.empty())
     std::fprintf(stderr, "install: %s\n", problem.c_str());
   diskSet = kDiskSetUnknown;
   applyOptions(arguments);
-  std::string whyNot;
-  if (!openDisplay(whyNot)) {
+  if (!answersFile.empty()) {
+    if (!answerFromFileNamed(answersFile)) return 1;
+  } else if (std::string whyNot; !openDisplay(whyNot)) {
     std::fprintf(stderr, "install: cannot start the full screen: %s.\n", whyNot.c_str());
     return 1;
   }
@@ -71,6 +94,7 @@ int runInstaller(const std::vector<std::string>& arguments) {
   saveAndDisableBreakChecking();
   installDeviceErrorHandler();
   setTaskName("Install");
+  if (answeringFromFile()) checkAnswersBeforeInstalling();
   cursorOn();
   showStartScreen();
   showHint(HintKind::EnterOrEsc);

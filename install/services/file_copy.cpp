@@ -1,9 +1,11 @@
 #include "install/services/file_copy.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <vector>
 
+#include "install/services/answer_side.h"
 #include "install/services/disk_prompts.h"
 #include "install/services/escape_check.h"
 #include "install/services/install_paths.h"
@@ -91,6 +93,16 @@ std::string withLastCharacter(std::string_view name, char letter) {
 
 bool isHidden(const platform::FoundFile& file) { return file.name.starts_with('.'); }
 
+std::string joinedNames(std::span<const std::string_view> names) {
+  std::string joined;
+  for (std::string_view name : names) {
+    if (name.empty()) break;
+    if (!joined.empty()) joined += ", ";
+    joined += name;
+  }
+  return joined;
+}
+
 }  // namespace
 
 void copyFile(std::string_view target, std::string_view source) {
@@ -103,6 +115,7 @@ void appendFile(std::string_view target, std::string_view source) {
 
 bool copyFileList(std::span<const std::string_view> names, std::string_view sourceDirectory) {
   showCopying();
+  reportStep("copying " + joinedNames(names));
   for (std::string_view name : names) {
     if (name.empty()) break;
     lookForEscape();
@@ -133,6 +146,10 @@ bool copyDiskDirectory(std::string_view sourceDirectory) {
   showCopying();
   std::vector<platform::FoundFile> found = platform::findFiles(drivePathPair(sourceDrive, sourceDirectory, "*.*"));
   if (found.empty()) abortInstallation(platform::lastErrorText());
+  std::size_t plainFiles = std::count_if(found.begin(), found.end(), [](const platform::FoundFile& file) {
+    return !file.isDirectory && !isHidden(file);
+  });
+  reportStep("copying " + std::string(sourceDirectory) + " (" + counted(plainFiles, "file") + ")");
   for (const platform::FoundFile& file : found) {
     if (file.isDirectory || isHidden(file)) continue;
     lookForEscape();

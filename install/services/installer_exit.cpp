@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "install/services/answer_side.h"
 #include "install/services/break_checking.h"
 #include "install/services/direct_output.h"
 #include "install/services/display.h"
@@ -15,6 +16,7 @@ namespace install {
 namespace {
 
 constexpr std::size_t kStartDirectoryLimit = 80;
+constexpr int kSignalStatusBase = 128;  // a program a signal ended: 128 + its number
 
 struct RunState {
   std::string taskName;
@@ -35,6 +37,26 @@ void leaveMessagesOnTheTerminal(std::string_view message, std::string_view cance
   if (!message.empty()) writeConsoleLine(" " + std::string(message));
   writeConsoleLine(" " + std::string(canceled));
   for (const std::string& note : run().closingNotes) writeConsoleLine(note);
+}
+
+// Every cancellation and fatal error ends here; `status` is the program's.
+[[noreturn]] void endCanceled(std::string_view text, int status) {
+  // An answer of a file that its question's checks refused, or that met a
+  // fatal error, is named by its line.
+  std::string message = text.empty() ? "" : answerPlace() + std::string(text);
+  removeUnpacker();
+  clearScreen();
+  printAt(message, 2, 2);
+  std::string canceled = " " + canceledLine();
+  printAt(canceled, 2, 3);
+  leaveMessagesOnTheTerminal(message, canceled);
+  releaseScreenBuffer();
+  selectRememberedTextMode();
+  recolourForMonochrome();
+  returnToStartDirectory();
+  restoreBreakChecking();
+  cursorOn();
+  endInstaller(status);
 }
 
 }  // namespace
@@ -69,21 +91,9 @@ bool removeUnpacker() {
 
 std::string canceledLine() { return taskName() + " canceled "; }
 
-void abortInstallation(std::string_view message) {
-  removeUnpacker();
-  clearScreen();
-  printAt(message, 2, 2);
-  std::string canceled = " " + canceledLine();
-  printAt(canceled, 2, 3);
-  leaveMessagesOnTheTerminal(message, canceled);
-  releaseScreenBuffer();
-  selectRememberedTextMode();
-  recolourForMonochrome();
-  returnToStartDirectory();
-  restoreBreakChecking();
-  cursorOn();
-  endInstaller(1);
-}
+void abortInstallation(std::string_view message) { endCanceled(message, 1); }
+
+void cancelForSignal(int signalNumber) { endCanceled("", kSignalStatusBase + signalNumber); }
 
 void abortInstallation(const char* format, std::string_view text) {
   std::string message(format);

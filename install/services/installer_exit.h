@@ -33,6 +33,9 @@ bool removeUnpacker();
 [[noreturn]] void abortInstallation(std::string_view message);
 // abortInstallation with a message whose one "%s" is filled with `text`.
 [[noreturn]] void abortInstallation(const char* format, std::string_view text);
+// A run that a signal stopped ends as a confirmed Esc ends it, with the
+// status of a program that the signal ended: 128 + its number.
+[[noreturn]] void cancelForSignal(int signalNumber);
 
 // A line the fatal exit writes to the terminal after its messages, once the
 // display is given back: what an outside program said about its failure.
