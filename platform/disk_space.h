@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace platform {
 
@@ -11,5 +12,8 @@ namespace platform {
 // errno set for a drive that is not mapped (ENODEV) or whose directory
 // cannot be examined (not ready).
 std::optional<uint64_t> freeSpace(int drive);
+// Bytes free to an ordinary user in the file system that holds the host
+// directory (statvfs); nullopt with errno set when it cannot be examined.
+std::optional<uint64_t> freeSpaceOfDirectory(const std::string& hostDirectory);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cell_buffer.h"
+#include "platform/printable_text.h"
 #include "platform/stream_backend.h"
 #include "platform/terminal_backend.h"
 
@@ -134,8 +135,10 @@ void recolourDisplay(unsigned char attribute) {
   present();
 }
 
+// The lines name files of the disks and archives: none of their bytes may
+// act on the terminal.
 void writeConsoleLine(std::string_view text) {
-  std::string line(text);
+  std::string line = platform::printableText(text);
   line += '\n';
   backend().consoleOutput(line);
   backend().flushConsoleOutput();

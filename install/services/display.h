@@ -50,7 +50,8 @@ void clearDisplay(unsigned char attribute);
 // Every cell takes `attribute`, keeping its character.
 void recolourDisplay(unsigned char attribute);
 
-// A line on the console stream (after closeDisplay: standard output).
+// A line on the console stream (after closeDisplay: standard output), its
+// control characters replaced (platform/printable_text.h).
 void writeConsoleLine(std::string_view text);
 void ringBell();
 
