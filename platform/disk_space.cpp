@@ -13,7 +13,7 @@ namespace {
 std::optional<uint64_t> freeSpaceOnce(int drive) {
   auto directory = driveDirectory(drive);
   if (!directory) return std::nullopt;
-  if (isImageDrive(drive)) return 0;  // write-protected: nothing more fits
+  if (isWriteProtectedDrive(drive)) return 0;  // a floppy image: nothing more fits
   return freeSpaceOfDirectory(*directory);
 }
 

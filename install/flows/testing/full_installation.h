@@ -84,7 +84,21 @@ class FullInstallation : public InstallerInTerminal {
     }
   }
   fs::path diskImage(int disk) const { return disks_ / ("disk" + std::to_string(disk) + ".img"); }
-  // A drive of images changes its disk itself, at the Enter of a request.
+  fs::path diskDirectory(int disk) const { return disks_ / ("disk" + std::to_string(disk)); }
+  int diskCount() const { return static_cast<int>(labels_.size()); }
+  // Drive A: the list of `disks` (directories, images or a mix), the first
+  // in the drive: as with images, nothing is swapped by hand.
+  void useDiskList(const std::vector<fs::path>& disks) {
+    std::string list;
+    for (const fs::path& disk : disks) {
+      if (!list.empty()) list += '|';
+      list += disk.string();
+    }
+    driveMap_ = "\"A=" + list + ",C=" + driveC_.string() + "\"";
+    images_ = true;
+  }
+  // A drive of a disk list changes its disk itself, at the Enter of a
+  // request.
   void insertDisk(int disk) {
     if (images_) return;
     fs::remove(driveA_);
