@@ -57,8 +57,9 @@ void useDisplayBackend(platform::ScreenBackend* backend) {
 
 const platform::Cells& displayCells() { return state().cells.cells(); }
 
-bool openDisplay(std::string& whyNot) {
+bool openDisplay(std::string& whyNot, bool monochrome) {
   DisplayState& s = state();
+  s.colour = !monochrome;
   if (!backend().begin(s.colour, whyNot)) return false;
   s.closed = false;
   present();
