@@ -20,20 +20,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing::fileBytes;
 using testing::FullInstallation;
-
-constexpr const char* kNotReady = " Drive A is not ready : E)xit or R)etry? ";
+using testing::imageToolsInstalled;
+using testing::kNotReady;
 
 class DiskList : public FullInstallation {
  protected:
-  bool haveImageTools() const {
-    return platform::findProgram("mcopy") && platform::findProgram("mkfs.fat", "/usr/sbin:/sbin");
-  }
-  // The installer's scratch directories go to temporary_, its standard
-  // error to errors_.
-  void startRecordingErrors() {
-    fs::create_directories(temporary_);
-    startInstaller("2>" + errors_.string(), "TMPDIR=" + temporary_.string());
-  }
   // A 1.44 MB FAT image at `image` holding the file `name` with `bytes`.
   void makeImage(const fs::path& image, const std::string& name, const std::string& bytes) const {
     const fs::path file = scratch_.path() / "image-files" / name;
@@ -51,9 +42,6 @@ class DiskList : public FullInstallation {
     ASSERT_TRUE(type({"3", "Enter"}, testing::kDrivePrompt)) << screenText();
     ASSERT_TRUE(type({"Enter"}, testing::kFerrovaRequest)) << screenText();
   }
-
-  const fs::path temporary_ = scratch_.path() / "tmp";
-  const fs::path errors_ = scratch_.path() / "errors";
 };
 
 // The README's and the manual page's example: DOS_DRIVES="A=.../disk1|
@@ -63,7 +51,7 @@ TEST_F(DiskList, AListOfDirectoriesInstallsWithEnterAtEachRequest) {
   std::vector<fs::path> disks;
   for (int disk = 1; disk <= diskCount(); ++disk) disks.push_back(diskDirectory(disk));
   useDiskList(disks);
-  ASSERT_NO_FATAL_FAILURE(startRecordingErrors());
+  ASSERT_NO_FATAL_FAILURE(startNotingErrors());
   std::vector<std::string> asked = installProductTo("1", "1");
   EXPECT_EQ(asked, (std::vector<std::string>{"BRAXEL DISK 1", "BRAXEL DISK 2", "BRAXEL DISK 3", "GELVANE DISK"}));
   ASSERT_NO_FATAL_FAILURE(finishFromTheMenu(true));
@@ -74,7 +62,7 @@ TEST_F(DiskList, AListOfDirectoriesInstallsWithEnterAtEachRequest) {
 
 // Odd disks as directories, even ones as images, in the list's order.
 TEST_F(DiskList, AListMayMixDirectoriesAndImages) {
-  if (!haveImageTools()) GTEST_SKIP() << "mtools or dosfstools is not installed";
+  if (!imageToolsInstalled()) GTEST_SKIP() << "mtools or dosfstools is not installed";
   ASSERT_NO_FATAL_FAILURE(buildDisks("3.5", true));
   const fs::path images = disks_;
   ASSERT_NO_FATAL_FAILURE(buildDisks("3.5"));
@@ -82,25 +70,25 @@ TEST_F(DiskList, AListMayMixDirectoriesAndImages) {
   for (int disk = 1; disk <= diskCount(); ++disk)
     disks.push_back(disk % 2 == 1 ? diskDirectory(disk) : images / ("disk" + std::to_string(disk) + ".img"));
   useDiskList(disks);
-  ASSERT_NO_FATAL_FAILURE(startRecordingErrors());
+  ASSERT_NO_FATAL_FAILURE(startNotingErrors());
   std::vector<std::string> asked = installProductTo("1", "2");
   EXPECT_EQ(asked, (std::vector<std::string>{"BRAXEL DISK 2\\3", "GELVANE\\FORMSMITH DISK"}));
   ASSERT_NO_FATAL_FAILURE(finishFromTheMenu(true));
   expectProductInstalled("OSTA.SOR");
   EXPECT_EQ(fileBytes(errors_), "");
-  EXPECT_TRUE(fs::is_empty(temporary_)) << "scratch directories left";
+  expectNoScratchLeft();
 }
 
 // The image in the drive lacks the Ferrova installer; replaced by one that
 // holds it while the request waits, the next Enter finds it and starts it.
 TEST_F(DiskList, AnImageReplacedWhileInUseIsReadAgainAtTheNextRequest) {
-  if (!haveImageTools()) GTEST_SKIP() << "mtools or dosfstools is not installed";
+  if (!imageToolsInstalled()) GTEST_SKIP() << "mtools or dosfstools is not installed";
   const fs::path floppy = scratch_.path() / "floppy.img";
   ASSERT_NO_FATAL_FAILURE(makeImage(floppy, "README.TXT", "not the Ferrova disk\r\n"));
   ASSERT_NO_FATAL_FAILURE(makeImage(scratch_.path() / "ferrova.img", "BROVALT.EXE",
                                     "#!/bin/sh\necho \"$0\" > \"" + record_.string() + "\"\nexit 7\n"));
   driveMap_ = "\"A=" + floppy.string() + "|,C=" + driveC_.string() + "\"";
-  ASSERT_NO_FATAL_FAILURE(startRecordingErrors());
+  ASSERT_NO_FATAL_FAILURE(startNotingErrors());
   ASSERT_NO_FATAL_FAILURE(askForTheFerrovaDisk());
   ASSERT_TRUE(typeUntilRow({"Enter"}, 25, testing::statusRow(testing::kStartHint, "Incorrect disk in drive A")))
       << screenText();
@@ -119,7 +107,7 @@ TEST_F(DiskList, AFileLargerThanAnyFloppyIsRefusedWithItsReason) {
   const fs::path large = scratch_.path() / "large.img";
   scratch_.write("large.img", std::string(2949121, '\0'));
   driveMap_ = "\"A=" + large.string() + ",C=" + driveC_.string() + "\"";
-  ASSERT_NO_FATAL_FAILURE(startRecordingErrors());
+  ASSERT_NO_FATAL_FAILURE(startNotingErrors());
   ASSERT_NO_FATAL_FAILURE(askForTheFerrovaDisk());
   ASSERT_TRUE(type({"Enter"}, kNotReady)) << screenText();
   session_->sendKeys({"e", "Enter"});
@@ -127,7 +115,7 @@ TEST_F(DiskList, AFileLargerThanAnyFloppyIsRefusedWithItsReason) {
   EXPECT_EQ(fileBytes(errors_), "install: drive A: " + large.string() +
                                     " is not a floppy image: it has 2949121 bytes, more than the 2949120 of the "
                                     "largest floppy\n");
-  EXPECT_TRUE(fs::is_empty(temporary_)) << "scratch directories left";
+  expectNoScratchLeft();
 }
 
 }  // namespace

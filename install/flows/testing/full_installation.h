@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "install/flows/testing/installer_in_terminal.h"
+#include "platform/program_search.h"
 #include "platform/testing/disk_programs.h"
 #include "platform/testing/program_run.h"
 
@@ -49,8 +50,21 @@ inline unsigned stampOf(const std::string& name) {
   return sum & 0xFFFF;
 }
 
+// Whether the tools of floppy images are here (mtools, dosfstools).
+inline bool imageToolsInstalled() {
+  return platform::findProgram("mcopy") && platform::findProgram("mkfs.fat", "/usr/sbin:/sbin");
+}
+
 class FullInstallation : public InstallerInTerminal {
  protected:
+  // Starts the installer with its scratch directories in temporary_ and
+  // its standard error in errors_.
+  void startNotingErrors() {
+    fs::create_directories(temporary_);
+    startInstaller("2>" + errors_.string(), "TMPDIR=" + temporary_.string());
+  }
+  void expectNoScratchLeft() const { EXPECT_TRUE(fs::is_empty(temporary_)) << "scratch directories left"; }
+
   // Builds the disk set and inserts its first disk: a directory per disk,
   // drive A: a symbolic link to one; or with `images` an image per disk,
   // drive A: all of them, the first in the drive.
@@ -191,6 +205,8 @@ class FullInstallation : public InstallerInTerminal {
     expectEnded(0);
   }
 
+  const fs::path temporary_ = scratch_.path() / "tmp";
+  const fs::path errors_ = scratch_.path() / "errors";
   fs::path disks_;
   bool images_ = false;
   std::vector<std::string> labels_;
