@@ -24,7 +24,7 @@ bool wanted(const Request& request, archive_entry* entry) {
 
 std::uint64_t declaredBytes(const Request& request) {
   std::string problem;
-  const ArchiveReader reader = openZip(request.archive, problem);
+  const ArchiveReader reader = openZip(request.archive, problem, ZipReading::HeadersOnly);
   if (!reader) return 0;
   std::uint64_t total = 0;
   archive_entry* entry = nullptr;
