@@ -19,7 +19,10 @@ namespace platform {
 // both are terminals, else /dev/tty. Returns false with a message for the
 // user when there is no terminal or it cannot address the cursor
 // (TERM=dumb). Gives the terminal back on every way out (exit_hooks).
-bool openConsole(std::string& whyNot);
+// Without `colour`, the display is monochrome whatever the terminal can
+// show: the terminal's own foreground and background, with bold, reverse
+// and underline for the attributes.
+bool openConsole(std::string& whyNot, bool colour = true);
 bool consoleIsOpen();
 // False when the display counts as monochrome (NO_COLOR, or fewer than 8
 // colours).

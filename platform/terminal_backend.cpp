@@ -9,7 +9,7 @@ namespace platform {
 
 bool TerminalBackend::begin(bool& colour, std::string& whyNot) {
   std::fflush(stdout);  // what was written before full-screen mode goes first
-  if (!openConsole(whyNot)) return false;
+  if (!openConsole(whyNot, colour)) return false;
   colour = consoleHasColour();
   return true;
 }

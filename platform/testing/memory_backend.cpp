@@ -63,7 +63,7 @@ std::string MemoryBackend::attributeRow(int row) const {
 }
 
 bool MemoryBackend::begin(bool& colour, std::string&) {
-  colour = colour_;
+  colour = colour && colour_;
   fullScreen_ = true;
   return true;
 }
