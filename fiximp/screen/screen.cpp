@@ -89,7 +89,7 @@ bool initScreen() {
   std::string whyNot;
   if (openScreen(colour, whyNot)) return colour;
   std::fflush(stdout);
-  std::fprintf(stderr, "Cannot start the full screen: %s.\n", whyNot.c_str());
+  std::fprintf(stderr, "fiximp: Cannot start the full screen: %s.\n", whyNot.c_str());
   platform::exitProgram(2);
 }
 

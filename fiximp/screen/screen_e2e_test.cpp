@@ -189,8 +189,9 @@ TEST_F(ScreenEndToEnd, TerminalThatCannotAddressTheCursorGetsAMessage) {
   session_ = std::make_unique<TmuxSession>("bash -c 'TERM=dumb \"" SCREEN_DEMO_BINARY "\"; echo \"exit=$?\"; sleep 60'");
   ASSERT_TRUE(session_->started());
   ASSERT_TRUE(session_->waitFor("exit=2")) << session_->screenText();
-  EXPECT_EQ(session_->screen().at(0),
-            "Cannot start the full screen: the terminal \"dumb\" cannot move the cursor.");
+  // The message is wider than the window: its end is on the next row.
+  EXPECT_EQ(session_->screen().at(0) + session_->screen().at(1),
+            "fiximp: Cannot start the full screen: the terminal \"dumb\" cannot move the cursor.");
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST_F(PrimaryMenu, RefusedNamesStayInThePromptWithTheirMessage) {
       {'p', "BAD.SPC", "File BAD.SPC contains invalid data"},
       {'i', "ABCDEFGHI.SPC", "ABCDEFGHI.SPC is an illegal file name"},
       {'i', "BAD.SPC", "File BAD.SPC contains invalid data"},
-      {'l', "DATA/X", "DATA/X is an illegal file name"},
+      {'l', "DATA/X", "File DATA/X does not exist"},  // a host path: no DOS rule
       {'l', "NONE.TXT", "File NONE.TXT does not exist"},
   };
   for (const auto& c : cases) {
