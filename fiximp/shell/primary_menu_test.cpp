@@ -123,6 +123,7 @@ TEST_F(PrimaryMenu, KeysWithoutMeaningShowAMessageUntilTheNextKey) {
       {keys::escape, "Invalid menu choice"},
       {keys::f2, "Key not valid here"},
       {keys::up, "Key not valid here"},
+      {kInvalidKey, "Key not valid here"},  // Ctrl+Left, Alt+X, a letter outside ASCII
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(run({c.key}));
@@ -223,6 +224,7 @@ TEST_F(PrimaryMenu, PromptKeysThatAreNotTyping) {
       {keys::f2, "Key not valid here"},
       {keys::left, "Key not valid here"},
       {{true, 9}, "Key not valid here"},
+      {kInvalidKey, "Key not valid here"},
       {keys::backspace, "Cannot move outside of field"},
   };
   for (const auto& c : cases) {

@@ -161,6 +161,8 @@ TEST_F(SpecEditor, KeysThatAPaneRefusesSayWhy) {
       {Script{keys::pageDown}, "Key not valid here"},
       {Script{keys::insert}, "Key not valid here"},
       {Script{keys::left}, "Key not valid here"},
+      {Script{kInvalidKey}, "Key not valid here"},
+      {Script{} << "SALES" << kInvalidKey, "Key not valid here"},
       {Script{keys::enter, keys::enter, keys::enter} << "x", "Only numbers allowed in this field"},
       {Script{keys::backspace}, "Cannot move outside of field"},
       {Script{keys::f4}, "Table Name cannot begin with a blank"},
@@ -374,6 +376,7 @@ TEST_F(SpecEditor, TheSpecificationMenu) {
       {Script{keys::right, keys::right}, "Print current specification file", kStatus},
       {Script{letter('x')}, "Save current specification to disk", message("Invalid menu choice")},
       {Script{keys::up}, "Save current specification to disk", message("Key not valid here")},
+      {Script{kInvalidKey}, "Save current specification to disk", message("Key not valid here")},
   };
   for (const auto& c : cases) {
     Script script = menu;
