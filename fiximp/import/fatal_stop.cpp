@@ -37,7 +37,8 @@ void fatalStop(std::string_view message) {
   if (!sourceIsStandardInput) waitForKey("");
   endScreen();
   std::fflush(stdout);
-  std::fprintf(stderr, "fiximp: Fatal Error: %.*s\n", static_cast<int>(message.size()), message.data());
+  std::fprintf(stderr, "fiximp: Fatal Error: %.*s\n", static_cast<int>(message.size()),
+               message.data());
   platform::exitProgram(kFatalStopExitStatus);
 }
 

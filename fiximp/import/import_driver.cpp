@@ -154,13 +154,17 @@ ImportOutcome runFromSource(const ImportSpec& spec, const ImportNames& names,
   std::string refusal;
   if (writes == ImportWrites::Nothing) {
     CheckedTable checked = checkTable(spec, names.table, fields);
-    if (checked.table)
-      return runWithTable(spec, names, [&] { return loopWithoutTable(*checked.table, reader, fields); });
+    if (checked.table) {
+      return runWithTable(spec, names,
+                          [&] { return loopWithoutTable(*checked.table, reader, fields); });
+    }
     refusal = std::move(checked.refusal);
   } else {
     ObtainedTable obtained = obtainTable(spec, names.table, fields);
-    if (obtained.table)
-      return runWithTable(spec, names, [&] { return loopIntoTable(obtained.table, reader, fields); });
+    if (obtained.table) {
+      return runWithTable(spec, names,
+                          [&] { return loopIntoTable(obtained.table, reader, fields); });
+    }
     refusal = std::move(obtained.refusal);
   }
   waitForAnyKey();

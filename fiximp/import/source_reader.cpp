@@ -43,7 +43,8 @@ void startReading(int file, bool standardInput) {
 
 bool openSource(std::string_view fileName) {
   closeSource();
-  const int file = platform::openFile(platform::fileServicePath(fileName), platform::OpenMode::Read);
+  const int file =
+      platform::openFile(platform::fileServicePath(fileName), platform::OpenMode::Read);
   if (file < 0) return false;
   startReading(file, false);
   return true;

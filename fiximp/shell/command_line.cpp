@@ -76,7 +76,8 @@ CommandLine classifyOneArgument(char* argument, CommandLine line, bool optionsGi
 CommandLine classifyTwoArguments(char* name, char* option, CommandLine line) {
   if (!checkSpecFileName(name, line)) return line;
   uppercaseInPlace(option);
-  if (std::strcmp(option, "-PRINT") != 0) return refused(std::string("Invalid Print Option ") + option);
+  if (std::strcmp(option, "-PRINT") != 0)
+    return refused(std::string("Invalid Print Option ") + option);
   line.printExceptions = true;
   return batch(std::move(line));
 }
@@ -88,7 +89,8 @@ std::string checkOverrides(const CommandLine& line) {
   const auto fits = [](const std::string& name) {
     return platform::isHostPathName(name) || name.size() <= kSourceFileNameCapacity;
   };
-  if (line.source && *line.source != "-" && (!fits(*line.source) || !isAcceptedFileName(*line.source)))
+  const bool namesAFile = line.source && *line.source != "-";
+  if (namesAFile && (!fits(*line.source) || !isAcceptedFileName(*line.source)))
     return "Invalid Source File Name";
   if (line.table && (!fits(*line.table) || !isTableName(*line.table))) return "Invalid Table Name";
   return "";
@@ -139,9 +141,12 @@ CommandLine readCommandLine(int count, char** arguments) {
     line.mode = Mode::Interactive;
     return line;
   }
-  if (rest == 1) line = classifyOneArgument(arguments[at], std::move(line), optionsGiven);
-  else if (rest == 2) line = classifyTwoArguments(arguments[at], arguments[at + 1], std::move(line));
-  else return refused("Invalid Number of Command Arguments");
+  if (rest == 1)
+    line = classifyOneArgument(arguments[at], std::move(line), optionsGiven);
+  else if (rest == 2)
+    line = classifyTwoArguments(arguments[at], arguments[at + 1], std::move(line));
+  else
+    return refused("Invalid Number of Command Arguments");
   if (line.mode == Mode::Batch && check) line.mode = Mode::Check;
   return line;
 }

@@ -73,7 +73,8 @@ RunEnd runBatch(const CommandLine& line, ImportWrites writes) {
 // reported where the console's lines cannot hide it.
 RunEnd runHelpPrintout() {
   const PrintoutResult result = printHelpScreens();
-  if (!result.succeeded) return {kRejectedEnd, "the help screens were not printed: " + result.errorText};
+  if (!result.succeeded)
+    return {kRejectedEnd, "the help screens were not printed: " + result.errorText};
   if (!result.fileName.empty()) consolePrintf("Printout written to %s\n", result.fileName.c_str());
   return {};
 }

@@ -117,7 +117,8 @@ void sayRefused(std::ostream& err, const std::string& textFile, const SpecTextEr
 // The spec file's bytes on standard output, for "write TEXTFILE -".
 int writeToStandardOutput(const fiximp::ImportSpec& spec, std::ostream& out, std::ostream& err) {
   const std::vector<uint8_t> bytes = fiximp::encodeSpecFile(spec);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return out.flush() ? kDone : outputFailed(err);
 }
 
