@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,24 @@ class FiximpCommandLine : public ::testing::Test {
                                          {.directory = dir_.path() / "work", .env = environment});
   }
 
+  // Each command line, run: its standard output, status and standard error.
+  struct CommandCase {
+    std::vector<std::string> args;
+    std::string out;
+    int status;
+    std::string err;
+  };
+  void expectRuns(std::span<const CommandCase> cases) {
+    for (const CommandCase& c : cases) {
+      std::string label;
+      for (const std::string& arg : c.args) label += " " + arg;
+      const Outcome outcome = run(c.args);
+      EXPECT_EQ(outcome.out, c.out) << label;
+      EXPECT_EQ(outcome.status, c.status) << label;
+      EXPECT_EQ(outcome.err, c.err) << label;
+    }
+  }
+
   platform::testing::ScratchDirectory dir_;
 };
 
@@ -76,12 +95,7 @@ TEST_F(FiximpCommandLine, MessagesAndStatuses) {
   const std::string invalidErr = "fiximp: File bad.spc contains invalid data\n";
   const std::string printed = "Printout written to " + (dir_.path() / "PRN.TXT").string() +
                               "\nEnd Spec Editor\n";
-  const struct {
-    std::vector<std::string> args;
-    std::string out;
-    int status;
-    std::string err;
-  } cases[] = {
+  const CommandCase cases[] = {
       {{"a", "b", "c"}, rejected("Invalid Number of Command Arguments"), 1,
        "fiximp: Invalid Number of Command Arguments\n"},
       {{"bad.spc", "-PRINT", "-x"}, rejected("Invalid Number of Command Arguments"), 1,
@@ -114,14 +128,7 @@ TEST_F(FiximpCommandLine, MessagesAndStatuses) {
       {{"-dash.spc", "-PRINT"}, "File -dash.spc contains invalid data\nEnd Spec Editor\n", 1,
        "fiximp: File -dash.spc contains invalid data\n"},
   };
-  for (const auto& c : cases) {
-    std::string label;
-    for (const std::string& arg : c.args) label += " " + arg;
-    const Outcome outcome = run(c.args);
-    EXPECT_EQ(outcome.out, c.out) << label;
-    EXPECT_EQ(outcome.status, c.status) << label;
-    EXPECT_EQ(outcome.err, c.err) << label;
-  }
+  expectRuns(cases);
 }
 
 // The options before the spec file, "--" to end them, and the host paths
@@ -134,12 +141,7 @@ TEST_F(FiximpCommandLine, OptionsAndHostPaths) {
   dir_.write(longDirectory + "/bad_spec_file.spc", dir_.read("work/bad.spc"));
   const std::string longPath =
       "../" + longDirectory + "/../" + longDirectory + "/bad_spec_file.spc";  // 105 characters
-  const struct {
-    std::vector<std::string> args;
-    std::string out;
-    int status;
-    std::string err;
-  } cases[] = {
+  const CommandCase cases[] = {
       {{longPath}, "File " + longPath + " contains invalid data\nEnd Spec Editor\n", 1,
        "fiximp: File " + longPath + " contains invalid data\n"},
       {{"../work/nothere.spc"}, rejected("Cannot Open Spec File ../work/nothere.spc"), 1,
@@ -160,14 +162,7 @@ TEST_F(FiximpCommandLine, OptionsAndHostPaths) {
       {{"--check"}, rejected("Invalid Number of Command Arguments"), 1,
        "fiximp: Invalid Number of Command Arguments\n"},
   };
-  for (const auto& c : cases) {
-    std::string label;
-    for (const std::string& arg : c.args) label += " " + arg;
-    const Outcome outcome = run(c.args);
-    EXPECT_EQ(outcome.out, c.out) << label;
-    EXPECT_EQ(outcome.status, c.status) << label;
-    EXPECT_EQ(outcome.err, c.err) << label;
-  }
+  expectRuns(cases);
 }
 
 // Only the exact single arguments are front doors: "-HELP" stays the help
