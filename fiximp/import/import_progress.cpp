@@ -32,24 +32,35 @@ ImportProgress::ImportProgress(bool batch)
                     : platform::isTerminal(stderr) ? Where::Terminal : Where::Nowhere),
       nextRefresh_(std::chrono::steady_clock::now() + kRefreshEvery) {}
 
-void ImportProgress::showOnScreen(long recordsImported) {
+namespace {
+
+void showOnScreen(long recordsImported) {
   char text[40];
   std::snprintf(text, sizeof text, "%ld records processed", recordsImported);
   setCursor(kBottomRow, 0);
   consoleWrite(text);
 }
 
-void ImportProgress::refreshTerminal(long recordsImported) {
-  untilClockLook_ = kRecordsPerClockLook;
-  const auto now = std::chrono::steady_clock::now();
-  if (now < nextRefresh_) return;
-  nextRefresh_ = now + kRefreshEvery;
+void showOnTerminal(long recordsImported) {
   const std::string text = progressText(recordsImported, sourceBytesRead(), sourceSize());
   // Blanks over what a longer line before left.
   const size_t blanks = shownLength > text.size() ? shownLength - text.size() : 0;
   std::fprintf(stderr, "\r%s%*s", text.c_str(), static_cast<int>(blanks), "");
   std::fflush(stderr);
   shownLength = text.size() + blanks;
+}
+
+}  // namespace
+
+void ImportProgress::beforeRecord(long recordsImported) {
+  if (where_ == Where::Screen) {
+    showOnScreen(recordsImported);
+  } else if (where_ == Where::Terminal) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextRefresh_) return;
+    nextRefresh_ = now + kRefreshEvery;
+    showOnTerminal(recordsImported);
+  }
 }
 
 void ImportProgress::erase() {

@@ -20,32 +20,25 @@ class ImportProgress {
  public:
   // batch: a batch run (standard error, if a terminal); else the screen.
   explicit ImportProgress(bool batch);
-  ~ImportProgress() { erase(); }
-  ImportProgress(const ImportProgress&) = delete;
-  ImportProgress& operator=(const ImportProgress&) = delete;
 
-  // Before the record numbered recordsImported + 1 is worked on.
-  void beforeRecord(long recordsImported) {
-    if (where_ == Where::Screen) {
-      if (recordsImported % kScreenEvery == 0) showOnScreen(recordsImported);
-    } else if (where_ == Where::Terminal && --untilClockLook_ == 0) {
-      refreshTerminal(recordsImported);
-    }
-  }
+  // Whether anyone sees it: the loop of a batch run that nobody watches
+  // need not call beforeRecord at all.
+  bool watched() const { return where_ != Where::Nowhere; }
 
-  // Takes the batch line off the terminal (it comes back at the next refresh).
+  // Before the record numbered recordsImported + 1 is worked on, when
+  // recordsImported is a multiple of kEvery: the screen shows the count,
+  // the terminal's line is refreshed once its time has come.
+  static constexpr long kEvery = 10;
+  void beforeRecord(long recordsImported);
+
+  // Takes the batch line off the terminal: when the loop ends, and before
+  // anything else is written (it comes back at the next refresh).
   static void erase();
 
  private:
   enum class Where { Nowhere, Screen, Terminal };
-  static constexpr long kScreenEvery = 10;
-  static constexpr int kRecordsPerClockLook = 16;
-
-  static void showOnScreen(long recordsImported);
-  void refreshTerminal(long recordsImported);
 
   Where where_;
-  int untilClockLook_ = kRecordsPerClockLook;
   std::chrono::steady_clock::time_point nextRefresh_;
 };
 
