@@ -27,11 +27,11 @@ void uppercaseInPlace(char* text) {
 }
 
 // A refused command line: its message on the console, and the same as the
-// line for standard error (with `reason` after it when there is one).
-CommandLine refused(const std::string& message, const std::string& reason = "") {
+// line for standard error.
+CommandLine refused(const std::string& message) {
   consolePrintf("%s\n", message.c_str());
   CommandLine line;
-  line.refusal = reason.empty() ? message : message + ": " + reason;
+  line.refusal = message;
   return line;
 }
 
