@@ -33,9 +33,17 @@ bool consoleHasColour();
 // until it is large enough; then, and after any resize, everything is drawn.
 void showConsole(const Cells& cells, std::uint32_t changedRows, Cursor cursor);
 
-// Waits for a key. Keys the PC keyboard has not got beep and are skipped.
-// nullopt only when the terminal has gone away.
-std::optional<PcKey> readConsoleKey();
+// Waits for a key: a PC key (KeyStatus::key), or, once invalid keys are
+// reported, a key the PC keyboard has not got (KeyStatus::invalid); until
+// then such keys beep and are skipped. nullopt only when the terminal has
+// gone away.
+std::optional<DecodedKey> readConsoleKey();
+// From now on, keys the PC keyboard has not got are given to the program
+// as invalid keys (for it to say that they are not valid), and an Esc that
+// comes with more input in the same burst (Alt with a key, or a sequence
+// the terminal's description lacks) is one such key, not Esc and then the
+// rest.
+void reportInvalidConsoleKeys();
 // True if a key is waiting; it stays waiting for readConsoleKey.
 bool consoleKeyWaiting();
 // Waits until a key is waiting, without taking it.

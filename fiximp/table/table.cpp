@@ -37,6 +37,14 @@ int closeWith(int fd, int code) {
   return code;
 }
 
+// Whether an earlier field is stored under the name `name` is stored under:
+// two fields of one name could not be told apart.
+bool storedNameTaken(std::span<const std::string> earlier, std::string_view name) {
+  const std::string stored = storedFieldName(name);
+  return std::any_of(earlier.begin(), earlier.end(),
+                     [&](const std::string& other) { return storedFieldName(other) == stored; });
+}
+
 // The type words of the fields, or the code of the first field that fails:
 // its type text first (7, also for a record grown too large), then its name (6).
 int checkFields(std::span<const std::string> names, std::span<const std::string> types,
@@ -50,6 +58,7 @@ int checkFields(std::span<const std::string> names, std::span<const std::string>
     recordSize += fieldSizeOf(*word);
     if (recordSize > maxRecordSize) return table_error::fieldType;
     if (i >= names.size() || !fieldNameValid(names[i])) return table_error::fieldName;
+    if (storedNameTaken(names.first(i), names[i])) return table_error::fieldName;
     words.push_back(*word);
   }
   return 0;
@@ -167,7 +176,7 @@ TableHandle* createHandle(std::string_view name, std::span<const std::string> fi
   std::vector<uint16_t> words;
   if (int code = checkDefinition(name, fieldNames, fieldTypeTexts, keyFieldCount, words))
     return failWith(code);
-  TableHeader header = buildHeader(name, fieldNames, words, currentTableStamp());
+  TableHeader header = buildHeader(headerTableName(name), fieldNames, words, currentTableStamp());
   int fd = -1;
   if (int code = createFile(name, replace, header, fd)) return failWith(code);
   TableHandle* table = newHandle(fd, std::move(header), false);
