@@ -21,6 +21,11 @@ int bindText(sqlite3_stmt* insert, int parameter, const std::string& text) {
                            SQLITE_STATIC);
 }
 
+// `value` in decimal into the `width` places at `at`, with leading zeros.
+void putDigits(char* at, int width, int64_t value) {
+  for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+}
+
 // The characters of a text field, up to its first NUL.
 std::string_view alphaBytes(std::span<const uint8_t> bytes) {
   size_t length = 0;
@@ -55,6 +60,13 @@ std::vector<ColumnDefinition> sqliteColumnsOf(const fiximp::TableHeader& header,
 
 std::string isoDateOfDayNumber(int64_t dayNumber) {
   const fiximp::CalendarDate date = fiximp::dateOfDayNumber(dayNumber);
+  if (date.year >= 0 && date.year <= kLastFourDigitYear) {  // by hand: every record has dates
+    std::string text = "0000-00-00";
+    putDigits(&text[0], 4, date.year);
+    putDigits(&text[5], 2, date.month);
+    putDigits(&text[8], 2, date.day);
+    return text;
+  }
   const char* sign = date.year < 0 ? "-" : date.year > kLastFourDigitYear ? "+" : "";
   char text[48];
   std::snprintf(text, sizeof text, "%s%04lld-%02d-%02d", sign, std::llabs(date.year), date.month,
@@ -62,23 +74,25 @@ std::string isoDateOfDayNumber(int64_t dayNumber) {
   return text;
 }
 
-RecordBinder::RecordBinder(const fiximp::TableHeader& header, TextEncoding encoding)
-    : texts_(header.typeWords.size()), encoding_(encoding) {
+RecordBinder::RecordBinder(const fiximp::TableHeader& header, TextEncoding encoding, size_t rows)
+    : texts_(header.typeWords.size() * rows), encoding_(encoding) {
   for (uint16_t word : header.typeWords) kinds_.push_back(fiximp::kindOfTypeWord(word));
 }
 
-int RecordBinder::bind(sqlite3_stmt* insert, const fiximp::TableHandle* table) {
+int RecordBinder::bind(sqlite3_stmt* insert, size_t row, const fiximp::TableHandle* table) {
+  const size_t first = row * kinds_.size();
   for (size_t f = 0; f < kinds_.size(); ++f) {
-    const int parameter = static_cast<int>(f + 1);
-    if (int code = bindField(insert, parameter, fiximp::fieldBytes(table, parameter))) return code;
+    const std::span<const uint8_t> bytes = fiximp::fieldBytes(table, static_cast<int>(f + 1));
+    if (int code = bindField(insert, f, static_cast<int>(first + f + 1), texts_[first + f], bytes))
+      return code;
   }
   return SQLITE_OK;
 }
 
-int RecordBinder::bindField(sqlite3_stmt* insert, int parameter, std::span<const uint8_t> bytes) {
+int RecordBinder::bindField(sqlite3_stmt* insert, size_t field, int parameter, std::string& text,
+                            std::span<const uint8_t> bytes) {
   if (fiximp::fieldIsBlank(bytes)) return sqlite3_bind_null(insert, parameter);
-  std::string& text = texts_[static_cast<size_t>(parameter - 1)];
-  switch (kinds_[static_cast<size_t>(parameter - 1)]) {
+  switch (kinds_[field]) {
     case FieldKind::Alpha:
       text.clear();
       appendAsUtf8(text, alphaBytes(bytes), encoding_);

@@ -34,17 +34,20 @@ std::vector<ColumnDefinition> sqliteColumnsOf(const fiximp::TableHeader& header,
 // before 0 gets its sign and more digits).
 std::string isoDateOfDayNumber(int64_t dayNumber);
 
-// Binds the fields of a table's current record to the parameters 1 to n
-// of an INSERT, one record after the other. The texts bound stay in the
-// binder's buffers until the next record is bound.
+// Binds the fields of a table's current record to the parameters of one
+// row of an INSERT of several rows (insertStatement), one record after the
+// other. The texts bound stay in the binder's buffers, one per field of
+// each row, until that row is bound again.
 class RecordBinder {
  public:
-  RecordBinder(const fiximp::TableHeader& header, TextEncoding encoding);
-  // SQLITE_OK, or the code of the first parameter that failed.
-  int bind(sqlite3_stmt* insert, const fiximp::TableHandle* table);
+  RecordBinder(const fiximp::TableHeader& header, TextEncoding encoding, size_t rows);
+  // Row `row` (from 0) of the statement; SQLITE_OK, or the code of the
+  // first parameter that failed.
+  int bind(sqlite3_stmt* insert, size_t row, const fiximp::TableHandle* table);
 
  private:
-  int bindField(sqlite3_stmt* insert, int parameter, std::span<const uint8_t> bytes);
+  int bindField(sqlite3_stmt* insert, size_t field, int parameter, std::string& text,
+                std::span<const uint8_t> bytes);
 
   std::vector<fiximp::FieldKind> kinds_;
   std::vector<std::string> texts_;  // one buffer per field

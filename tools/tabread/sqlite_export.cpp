@@ -1,6 +1,7 @@
 // Tables into an SQLite database.
 #include "tools/tabread/sqlite_export.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ namespace tabread {
 namespace {
 
 using fiximp::TableHandle;
+
+constexpr size_t kRowsPerStatement = 100;
 
 struct SourceTable {
   NamedTable named;
@@ -130,22 +133,45 @@ class Export {
         !db_.execute(dropTableStatement(table.sqlName)))
       return writeFailed(table);
     const std::vector<ColumnDefinition> columns = sqliteColumnsOf(header, options_.encoding);
-    SqliteStatement insert;
-    if (!db_.execute(createTableStatement(table.sqlName, columns, SqliteDatabase::hasStrictTables())) ||
-        !insert.prepare(db_, insertStatement(table.sqlName, columns.size())))
+    if (!db_.execute(createTableStatement(table.sqlName, columns, SqliteDatabase::hasStrictTables())))
       return writeFailed(table);
-    RecordBinder binder(header, options_.encoding);
+    return insertRecords(table, header, columns.size());
+  }
+
+  // The records, many rows to a statement: each run of a statement has a
+  // cost of its own, larger than that of a row's values, and a hundred rows
+  // to a run make it small. The last statement takes the rows that are left.
+  int insertRecords(SourceTable& table, const fiximp::TableHeader& header, size_t columnCount) {
+    const size_t perStatement = rowsPerStatement(columnCount);
+    RecordBinder binder(header, options_.encoding, perStatement);
+    SqliteStatement insert;
+    size_t rows = 0, row = 0;
     for (unsigned long number = 1; number <= header.recordCount; ++number) {
       if (number > 1 && !stepToRecord(table.handle, table.named, number, err_)) {
         err_ << "tabread: nothing of table " << table.named.given << " was written into "
              << options_.database << '\n';
         return exit_status::refused;
       }
-      if (binder.bind(insert.handle(), table.handle) != SQLITE_OK || insert.step() != SQLITE_DONE)
-        return writeFailed(table);
+      const size_t left = header.recordCount - number + 1;
+      if (row == 0 && rows != std::min(perStatement, left)) {
+        rows = std::min(perStatement, left);
+        if (!insert.prepare(db_, insertStatement(table.sqlName, columnCount, rows)))
+          return writeFailed(table);
+      }
+      if (binder.bind(insert.handle(), row, table.handle) != SQLITE_OK) return writeFailed(table);
+      if (++row < rows) continue;
+      if (insert.step() != SQLITE_DONE) return writeFailed(table);
       insert.reset();
+      row = 0;
     }
     return exit_status::done;
+  }
+
+  // As many rows as kRowsPerStatement, fewer where a row has so many
+  // values that the statement would pass SQLite's limit of parameters.
+  size_t rowsPerStatement(size_t columnCount) const {
+    const auto limit = static_cast<size_t>(sqlite3_limit(db_.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+    return std::max<size_t>(1, std::min(kRowsPerStatement, limit / columnCount));
   }
 
   int databaseFailed(const char* what) {

@@ -26,10 +26,16 @@ std::string dropTableStatement(std::string_view table) {
   return "DROP TABLE " + quotedIdentifier(table);
 }
 
-std::string insertStatement(std::string_view table, size_t columnCount) {
-  std::string sql = "INSERT INTO " + quotedIdentifier(table) + " VALUES (";
-  for (size_t i = 1; i <= columnCount; ++i) sql += (i > 1 ? ", ?" : "?") + std::to_string(i);
-  return sql + ")";
+std::string insertStatement(std::string_view table, size_t columnCount, size_t rows) {
+  std::string sql = "INSERT INTO " + quotedIdentifier(table) + " VALUES ";
+  size_t parameter = 0;
+  for (size_t row = 0; row < rows; ++row) {
+    sql += row > 0 ? ", (" : "(";
+    for (size_t column = 0; column < columnCount; ++column)
+      sql += (column > 0 ? ", ?" : "?") + std::to_string(++parameter);
+    sql += ')';
+  }
+  return sql;
 }
 
 }  // namespace tabread

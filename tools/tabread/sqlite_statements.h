@@ -22,8 +22,9 @@ struct ColumnDefinition {
 std::string createTableStatement(std::string_view table, const std::vector<ColumnDefinition>& columns,
                                  bool strict);
 std::string dropTableStatement(std::string_view table);
-// INSERT INTO "table" VALUES (?1, ..., ?count).
-std::string insertStatement(std::string_view table, size_t columnCount);
+// INSERT INTO "table" VALUES (?1, ..., ?n), (?n+1, ...), ...: `rows` rows
+// of `columnCount` values, the parameters numbered from 1 row after row.
+std::string insertStatement(std::string_view table, size_t columnCount, size_t rows);
 // The kind of object that goes by a name in the main database, as SQLite
 // compares names (ASCII letters in either case): one parameter, the name.
 inline constexpr const char* kObjectNamedStatement =

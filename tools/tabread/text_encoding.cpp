@@ -69,6 +69,9 @@ char32_t shownCharacter(char32_t c) {
   return c;
 }
 
+// Printable ASCII is itself in every encoding.
+bool isPlainAscii(unsigned char b) { return b >= 0x20 && b < 0x7F; }
+
 }  // namespace
 
 std::optional<TextEncoding> textEncodingNamed(std::string_view name) {
@@ -79,7 +82,10 @@ std::optional<TextEncoding> textEncodingNamed(std::string_view name) {
 }
 
 void appendAsUtf8(std::string& out, std::string_view text, TextEncoding encoding) {
-  forEachCharacter(text, encoding, [&](char32_t c) { platform::appendUtf8(out, c); });
+  size_t plain = 0;
+  while (plain < text.size() && isPlainAscii(static_cast<unsigned char>(text[plain]))) ++plain;
+  out.append(text.substr(0, plain));
+  forEachCharacter(text.substr(plain), encoding, [&](char32_t c) { platform::appendUtf8(out, c); });
 }
 
 void appendShown(std::string& out, std::string_view text, TextEncoding encoding) {
