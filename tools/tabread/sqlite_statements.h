@@ -25,9 +25,11 @@ std::string dropTableStatement(std::string_view table);
 // INSERT INTO "table" VALUES (?1, ..., ?n), (?n+1, ...), ...: `rows` rows
 // of `columnCount` values, the parameters numbered from 1 row after row.
 std::string insertStatement(std::string_view table, size_t columnCount, size_t rows);
-// The kind of object that goes by a name in the main database, as SQLite
-// compares names (ASCII letters in either case): one parameter, the name.
+// The kind of object that goes by a name in the main database and would
+// keep a table of that name from being made (a table, view or index), as
+// SQLite compares names (ASCII letters in either case): one parameter, the name.
 inline constexpr const char* kObjectNamedStatement =
-    "SELECT type FROM main.sqlite_master WHERE name = ?1 COLLATE NOCASE";
+    "SELECT type FROM main.sqlite_master WHERE name = ?1 COLLATE NOCASE "
+    "AND type IN ('table', 'view', 'index')";
 
 }  // namespace tabread
