@@ -3,42 +3,20 @@
 // Whatever the bytes, each run ends with one of tabread's statuses, and
 // what it prints is well-formed UTF-8 with no control character but the
 // line ends.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/dos_path.h"
+#include "fuzz/fuzz_files.h"
 #include "tools/tabread/tabread.h"
 #include "tools/tabread/text_encoding.h"
 
 namespace {
 
 volatile size_t sink;
-
-// A directory of this process's own, removed when it ends.
-const std::string& workDirectory() {
-  static const std::string* directory = [] {
-    platform::initDrives();
-    std::string pattern = (std::filesystem::temp_directory_path() / "tabread_fuzz.XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    std::atexit([] { std::filesystem::remove_all(workDirectory()); });
-    return new std::string(pattern);
-  }();
-  return *directory;
-}
-
-void writeFile(const std::string& path, const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-  if (std::fclose(file) != 0) std::abort();
-}
 
 // Well-formed UTF-8 reads back as itself; controls other than '\n' must
 // not be there (the C1 controls are C2 80 to C2 9F).
@@ -67,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   static const char* const kEncodings[] = {"cp437", "latin1", "utf-8"};
   const std::string encoding = kEncodings[data[0] % 3];
-  const std::string path = workDirectory() + "/fuzz.db";
-  writeFile(path, data + 1, size - 1);
+  const std::string path = fuzz::workDirectory("tabread_fuzz") + "/fuzz.db";
+  fuzz::writeInputFile(path, data + 1, size - 1);
   std::string out;
   run({"--encoding", encoding, "--csv", path}, out);
   checkShown(out);
