@@ -4,6 +4,7 @@
 // failure must read back exactly from the reopened table.
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
