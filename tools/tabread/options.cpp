@@ -49,10 +49,19 @@ class Parser {
   }
 
  private:
+  // An option, its value either the next argument or behind an '='
+  // (--encoding=utf-8); an option that takes no value takes no '=' either.
   bool takeOption(const std::string& arg) {
-    if (const ModeOption* m = modeOptionNamed(arg)) return takeMode(*m);
-    if (arg == "--replace" && !options_.replace) return options_.replace = true;
-    if (arg == "--encoding" && !encodingGiven_) return takeEncoding();
+    const size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    attached_ = equals == std::string::npos ? std::nullopt : std::optional(arg.substr(equals + 1));
+    return takeNamed(name) && !attached_;
+  }
+
+  bool takeNamed(const std::string& name) {
+    if (const ModeOption* m = modeOptionNamed(name)) return takeMode(*m);
+    if (name == "--replace" && !options_.replace) return options_.replace = true;
+    if (name == "--encoding" && !encodingGiven_) return takeEncoding();
     return false;
   }
 
@@ -78,10 +87,17 @@ class Parser {
     return true;
   }
 
-  // The argument after an option that takes a value; it may not be empty.
+  // The value of an option that takes one, attached or the next argument;
+  // it may not be empty.
   std::optional<std::string> nextValue() {
-    if (at_ + 1 >= args_.size() || args_[at_ + 1].empty()) return std::nullopt;
-    return args_[++at_];
+    std::optional<std::string> value;
+    if (attached_) {
+      value.swap(attached_);
+    } else if (at_ + 1 < args_.size()) {
+      value = args_[++at_];
+    }
+    if (value && value->empty()) return std::nullopt;
+    return value;
   }
 
   bool tableCountFits() const {
@@ -91,6 +107,7 @@ class Parser {
 
   const std::vector<std::string>& args_;
   size_t at_ = 0;
+  std::optional<std::string> attached_;  // the value behind the current option's '='
   Options options_;
   const ModeOption* mode_ = &kListing;
   bool encodingGiven_ = false;

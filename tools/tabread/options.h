@@ -3,7 +3,8 @@
 //   tabread [--encoding ENCODING] [--csv] TABLE
 //   tabread [--encoding ENCODING] --sqlite DATABASE [--replace] TABLE...
 //
-// Options come in any order before or among the tables; "--" ends them.
+// Options come in any order before or among the tables; "--" ends them. An
+// option's value is the next argument or follows an '=' (--encoding=utf-8).
 // A mode is one option (with its value, if it takes one) and says how many
 // tables it needs, so that another mode is one more entry in its table.
 #pragma once

@@ -122,6 +122,8 @@ TEST_F(TabreadTest, MissingDamagedAndWrongArguments) {
       {"--csv", "--sqlite", "db.sqlite", "sales"},
       {"--encoding"},
       {"--encoding", "cp437", "--encoding", "cp437", "sales"},
+      {"--encoding=", "sales"},
+      {"--csv=yes", "sales"},
   };
   for (const std::vector<std::string>& args : wrongArguments) {
     Outcome usage = tabread(args);
@@ -229,6 +231,7 @@ TEST_F(TabreadTest, EncodingsShowTableTextAsUtf8) {
       {"caf\x82", {"--encoding", "cp437"}, "café"},
       {"caf\xE9", {"--encoding", "latin1"}, "café"},
       {"caf\xC3\xA9", {"--encoding", "UTF-8"}, "café"},
+      {"caf\xC3\xA9", {"--encoding=utf-8"}, "café"},
       {"caf\xC3\xA9", {}, "caf├⌐"},
       {"a\xFF" "b\xC3", {"--encoding", "utf-8"}, "a\uFFFD" "b\uFFFD"},
       {"\xE2\x82" "x\xED\xA0\x80", {"--encoding", "utf-8"}, "\uFFFD" "x\uFFFD\uFFFD\uFFFD"},
