@@ -64,14 +64,34 @@ bool sameSqlName(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool namesDistinct(std::vector<SourceTable>& tables, std::ostream& err) {
-  for (size_t i = 0; i < tables.size(); ++i)
+// The first two of `names` that SQLite takes for one name, if any.
+std::optional<std::pair<size_t, size_t>> sameNames(const std::vector<std::string>& names) {
+  for (size_t i = 0; i < names.size(); ++i)
     for (size_t j = 0; j < i; ++j)
-      if (sameSqlName(tables[i].sqlName, tables[j].sqlName)) {
-        err << "tabread: tables " << tables[j].named.given << " and " << tables[i].named.given
-            << " would both be table " << tables[j].sqlName << '\n';
-        return false;
-      }
+      if (sameSqlName(names[i], names[j])) return std::pair{j, i};
+  return std::nullopt;
+}
+
+// No two tables get one name, and no table has two columns of one name.
+bool namesDistinct(std::vector<SourceTable>& tables, TextEncoding encoding, std::ostream& err) {
+  std::vector<std::string> tableNames;
+  for (const SourceTable& table : tables) tableNames.push_back(table.sqlName);
+  if (const auto same = sameNames(tableNames)) {
+    err << "tabread: tables " << tables[same->first].named.given << " and "
+        << tables[same->second].named.given << " would both be table "
+        << tableNames[same->first] << '\n';
+    return false;
+  }
+  for (const SourceTable& table : tables) {
+    std::vector<std::string> columnNames;
+    for (const ColumnDefinition& column : sqliteColumnsOf(*fiximp::tableHeaderOf(table.handle), encoding))
+      columnNames.push_back(column.name);
+    if (const auto same = sameNames(columnNames)) {
+      err << "tabread: table " << table.named.given << " has fields " << columnNames[same->first]
+          << " and " << columnNames[same->second] << ", one column name to SQLite\n";
+      return false;
+    }
+  }
   return true;
 }
 
@@ -194,7 +214,7 @@ class Export {
 
 int exportToSqlite(const Options& options, std::ostream& err) {
   SourceTables tables;
-  if (!openAll(options, tables, err) || !namesDistinct(tables.all(), err))
+  if (!openAll(options, tables, err) || !namesDistinct(tables.all(), options.encoding, err))
     return exit_status::refused;
   return Export(options, err).run(tables.all());
 }

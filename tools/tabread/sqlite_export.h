@@ -3,7 +3,8 @@
 //
 // Everything that can be known before writing is checked first, for every
 // table: the tables open and are not damaged as far as opening proves,
-// no two of them would get the same name, and the database has no table
+// no two of them would get the same name (nor two fields of one table the
+// same column name, as SQLite compares them), and the database has no table
 // of that name (unless `replace`, which drops it and creates it again in
 // the same transaction). A refusal writes nothing. A failure while a table
 // is written (a record that cannot be read, a full disk) rolls its

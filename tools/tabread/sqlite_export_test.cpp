@@ -229,6 +229,13 @@ TEST_F(SqliteExportTest, SeveralTablesInOneCallEachUnderItsFileName) {
   EXPECT_EQ(twice.status, 1);
   EXPECT_EQ(twice.err, "tabread: tables sales and data/SALES.db would both be table sales\n");
   EXPECT_FALSE(std::filesystem::exists(sandbox.path("twice.sqlite")));
+
+  // Nor when one table has two fields that SQLite takes for one column name.
+  makeTable("names", {{"Name", "A5"}, {"NAME", "A5"}}, {{"a", "b"}});
+  Outcome columns = tabread({"--sqlite", "twice.sqlite", "sales", "names"});
+  EXPECT_EQ(columns.status, 1);
+  EXPECT_EQ(columns.err, "tabread: table names has fields Name and NAME, one column name to SQLite\n");
+  EXPECT_FALSE(std::filesystem::exists(sandbox.path("twice.sqlite")));
 }
 
 TEST_F(SqliteExportTest, ATableThereIsRefusedUnlessReplaced) {
