@@ -37,7 +37,8 @@ std::string moneyText(double value) {
 }
 
 std::vector<std::string> shownRecordTexts(const fiximp::TableHandle* table,
-                                          const fiximp::TableHeader& header, TextEncoding encoding) {
+                                          const fiximp::TableHeader& header,
+                                          TextEncoding encoding) {
   std::vector<std::string> texts;
   texts.reserve(header.typeWords.size());
   for (size_t f = 0; f < header.typeWords.size(); ++f)

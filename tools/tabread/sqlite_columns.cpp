@@ -101,7 +101,8 @@ int RecordBinder::bindField(sqlite3_stmt* insert, size_t field, int parameter, s
       text = isoDateOfDayNumber(fiximp::dayNumberOfField(bytes));
       return bindText(insert, parameter, text);
     case FieldKind::Money:
-    case FieldKind::Number: return sqlite3_bind_double(insert, parameter, fiximp::numberOfField(bytes));
+    case FieldKind::Number:
+      return sqlite3_bind_double(insert, parameter, fiximp::numberOfField(bytes));
     case FieldKind::Short: return sqlite3_bind_int(insert, parameter, fiximp::shortOfField(bytes));
     case FieldKind::Other: break;
   }

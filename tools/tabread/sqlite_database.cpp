@@ -22,7 +22,8 @@ SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(db_); }
 bool SqliteDatabase::open(const std::string& path) {
   // One thread uses the connection: no mutex is taken around each call.
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(fileNameNotUri(path).c_str(), &db_, flags, nullptr) != SQLITE_OK) return false;
+  if (sqlite3_open_v2(fileNameNotUri(path).c_str(), &db_, flags, nullptr) != SQLITE_OK)
+    return false;
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kLockWaitMilliseconds);
   return true;

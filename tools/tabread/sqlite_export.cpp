@@ -78,13 +78,14 @@ bool namesDistinct(std::vector<SourceTable>& tables, TextEncoding encoding, std:
   for (const SourceTable& table : tables) tableNames.push_back(table.sqlName);
   if (const auto same = sameNames(tableNames)) {
     err << "tabread: tables " << tables[same->first].named.given << " and "
-        << tables[same->second].named.given << " would both be table "
-        << tableNames[same->first] << '\n';
+        << tables[same->second].named.given << " would both be table " << tableNames[same->first]
+        << '\n';
     return false;
   }
   for (const SourceTable& table : tables) {
     std::vector<std::string> columnNames;
-    for (const ColumnDefinition& column : sqliteColumnsOf(*fiximp::tableHeaderOf(table.handle), encoding))
+    for (const ColumnDefinition& column :
+         sqliteColumnsOf(*fiximp::tableHeaderOf(table.handle), encoding))
       columnNames.push_back(column.name);
     if (const auto same = sameNames(columnNames)) {
       err << "tabread: table " << table.named.given << " has fields " << columnNames[same->first]
@@ -131,8 +132,8 @@ class Export {
       err_ << "tabread: " << options_.database << " already has a table " << table.sqlName
            << " (--replace replaces it)\n";
     } else {
-      err_ << "tabread: " << options_.database << " has a " << *object << " named "
-           << table.sqlName << " (--replace replaces only a table)\n";
+      err_ << "tabread: " << options_.database << " has a " << *object << " named " << table.sqlName
+           << " (--replace replaces only a table)\n";
     }
     return exit_status::refused;
   }
@@ -153,7 +154,8 @@ class Export {
         !db_.execute(dropTableStatement(table.sqlName)))
       return writeFailed(table);
     const std::vector<ColumnDefinition> columns = sqliteColumnsOf(header, options_.encoding);
-    if (!db_.execute(createTableStatement(table.sqlName, columns, SqliteDatabase::hasStrictTables())))
+    if (!db_.execute(
+            createTableStatement(table.sqlName, columns, SqliteDatabase::hasStrictTables())))
       return writeFailed(table);
     return insertRecords(table, header, columns.size());
   }
@@ -190,7 +192,8 @@ class Export {
   // As many rows as kRowsPerStatement, fewer where a row has so many
   // values that the statement would pass SQLite's limit of parameters.
   size_t rowsPerStatement(size_t columnCount) const {
-    const auto limit = static_cast<size_t>(sqlite3_limit(db_.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+    const auto limit =
+        static_cast<size_t>(sqlite3_limit(db_.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1));
     return std::max<size_t>(1, std::min(kRowsPerStatement, limit / columnCount));
   }
 

@@ -45,7 +45,8 @@ std::string valueText(sqlite3_stmt* row, int column) {
       std::snprintf(text, sizeof text, "r:%.17g", sqlite3_column_double(row, column));
       return text;
     }
-    case SQLITE_TEXT: return std::string("t:") + reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    case SQLITE_TEXT:
+      return std::string("t:") + reinterpret_cast<const char*>(sqlite3_column_text(row, column));
     default: break;
   }
   std::string hex = "b:";
@@ -87,7 +88,8 @@ std::vector<std::string> query(const std::string& database, const std::string& s
 void execute(const std::string& database, const std::string& sql) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
   sqlite3_close(db);
 }
 
@@ -135,7 +137,8 @@ class SqliteExportTest : public ::testing::Test {
   // A database that already holds a table KEEP of two rows.
   std::string makeDatabase(const std::string& name) {
     const std::string path = sandbox.path(name);
-    execute(path, "CREATE TABLE keep(a TEXT, b REAL); INSERT INTO keep VALUES ('x', 1.5), ('y', 2)");
+    execute(path,
+            "CREATE TABLE keep(a TEXT, b REAL); INSERT INTO keep VALUES ('x', 1.5), ('y', 2)");
     return path;
   }
 
@@ -146,8 +149,13 @@ class SqliteExportTest : public ::testing::Test {
 
 TEST_F(SqliteExportTest, EveryFieldTypeBlanksAndOddNamesArriveTyped) {
   makeTable("mixed",
-            {{"Customer", "A20"}, {"Amount", "$"}, {"Count", "N"}, {"Qty", "S"},
-             {"Sale Date", "D"}, {"Say \"Hi\"", "A5"}, {"x]y'z", "A4"}},
+            {{"Customer", "A20"},
+             {"Amount", "$"},
+             {"Count", "N"},
+             {"Qty", "S"},
+             {"Sale Date", "D"},
+             {"Say \"Hi\"", "A5"},
+             {"x]y'z", "A4"}},
             {{"ACME Ltd", "1598.1", "-2.5", "-32767", "12/25/90", "a\"b", "ab"},
              {"", "", "", "", "", "", ""},
              {"Z", "0", "1000", "32767", "2/29/2000", "", ""}});
@@ -165,13 +173,14 @@ TEST_F(SqliteExportTest, EveryFieldTypeBlanksAndOddNamesArriveTyped) {
                 "t:CREATE TABLE \"mixed\" (\"Customer\" TEXT, \"Amount\" REAL, \"Count\" REAL, "
                 "\"Qty\" INTEGER, \"Sale Date\" TEXT, \"Say \"\"Hi\"\"\" TEXT, \"X]y'z\" BLOB)" +
                 strictEnding()});
-  EXPECT_EQ(query(db, "SELECT * FROM mixed ORDER BY rowid"),
-            (std::vector<std::string>{
-                "t:ACME Ltd|r:1598.0999999999999|r:-2.5|i:-32767|t:1990-12-25|t:a\"b|b:61620000",
-                "NULL|NULL|NULL|NULL|NULL|NULL|NULL",
-                "t:Z|r:0|r:1000|i:32767|t:2000-02-29|NULL|NULL"}));
-  EXPECT_EQ(query(db, "SELECT strftime('%m', \"Sale Date\"), \"Say \"\"Hi\"\"\" FROM mixed "
-                      "WHERE \"Sale Date\" IS NOT NULL ORDER BY rowid"),
+  EXPECT_EQ(
+      query(db, "SELECT * FROM mixed ORDER BY rowid"),
+      (std::vector<std::string>{
+          "t:ACME Ltd|r:1598.0999999999999|r:-2.5|i:-32767|t:1990-12-25|t:a\"b|b:61620000",
+          "NULL|NULL|NULL|NULL|NULL|NULL|NULL", "t:Z|r:0|r:1000|i:32767|t:2000-02-29|NULL|NULL"}));
+  EXPECT_EQ(query(db,
+                  "SELECT strftime('%m', \"Sale Date\"), \"Say \"\"Hi\"\"\" FROM mixed "
+                  "WHERE \"Sale Date\" IS NOT NULL ORDER BY rowid"),
             (std::vector<std::string>{"t:12|t:a\"b", "t:02|NULL"}));
 }
 
@@ -187,7 +196,11 @@ TEST_F(SqliteExportTest, TextIsStoredInTheEncodingChosen) {
       {"Caf\x82", nullptr, "Café"},
       {"Caf\xE9", "latin1", "Café"},
       {"Caf\xC3\xA9", "utf-8", "Café"},
-      {"A\xFF" "b\xC3", "utf-8", "A\uFFFD" "b\uFFFD"},
+      {"A\xFF"
+       "b\xC3",
+       "utf-8",
+       "A\uFFFD"
+       "b\uFFFD"},
       {"A\tb", "utf-8", "A\tb"},
       {"\x01", "cp437", "☺"},
   };
@@ -234,7 +247,8 @@ TEST_F(SqliteExportTest, SeveralTablesInOneCallEachUnderItsFileName) {
   makeTable("names", {{"Name", "A5"}, {"NAME", "A5"}}, {{"a", "b"}});
   Outcome columns = tabread({"--sqlite", "twice.sqlite", "sales", "names"});
   EXPECT_EQ(columns.status, 1);
-  EXPECT_EQ(columns.err, "tabread: table names has fields Name and NAME, one column name to SQLite\n");
+  EXPECT_EQ(columns.err,
+            "tabread: table names has fields Name and NAME, one column name to SQLite\n");
   EXPECT_FALSE(std::filesystem::exists(sandbox.path("twice.sqlite")));
 }
 
@@ -242,8 +256,9 @@ TEST_F(SqliteExportTest, ATableThereIsRefusedUnlessReplaced) {
   makeExample("sales", 3);
   makeExample("fresh", 2);
   const std::string db = makeDatabase("db.sqlite");
-  execute(db, "CREATE TABLE sales(old TEXT); INSERT INTO sales VALUES ('before');"
-              "CREATE INDEX old_index ON sales(old)");
+  execute(db,
+          "CREATE TABLE sales(old TEXT); INSERT INTO sales VALUES ('before');"
+          "CREATE INDEX old_index ON sales(old)");
   const std::string before = bytesOf("db.sqlite");
 
   Outcome refused = tabread({"--sqlite", "db.sqlite", "fresh", "SALES"});
@@ -266,7 +281,8 @@ TEST_F(SqliteExportTest, ATableThereIsRefusedUnlessReplaced) {
   const std::string withView = bytesOf("db.sqlite");
   Outcome view = tabread({"--sqlite", "db.sqlite", "--replace", "view1"});
   EXPECT_EQ(view.status, 1);
-  EXPECT_EQ(view.err, "tabread: db.sqlite has a view named view1 (--replace replaces only a table)\n");
+  EXPECT_EQ(view.err,
+            "tabread: db.sqlite has a view named view1 (--replace replaces only a table)\n");
   EXPECT_EQ(bytesOf("db.sqlite"), withView);
 }
 
@@ -282,7 +298,8 @@ TEST_F(SqliteExportTest, ADatabaseThatCannotBeWrittenIsSaidSo) {
       {"nodir/db.sqlite",
        "tabread: cannot open database nodir/db.sqlite: unable to open database file "
        "(No such file or directory)\n"},
-      {"adir", "tabread: cannot open database adir: unable to open database file (Is a directory)\n"},
+      {"adir",
+       "tabread: cannot open database adir: unable to open database file (Is a directory)\n"},
       {"notes.txt", "tabread: cannot read database notes.txt: file is not a database\n"},
   };
   for (const Case& c : cases) {
@@ -296,7 +313,8 @@ TEST_F(SqliteExportTest, ADatabaseThatCannotBeWrittenIsSaidSo) {
   // mounting is refused).
   sandbox.makeDirectory("ro");
   const std::string ro = sandbox.path("ro");
-  if (::mount("tmpfs", ro.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  if (::mount("tmpfs", ro.c_str(), "tmpfs", 0, "size=1m") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here";
   makeDatabase("ro/db.sqlite");
   const std::string before = bytesOf("ro/db.sqlite");
   ASSERT_EQ(::mount("tmpfs", ro.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m"), 0);
@@ -324,10 +342,11 @@ TEST_F(SqliteExportTest, DamagedMissingOrBusyTablesAreRefusedBeforeAnyWrite) {
   Outcome run = tabread({"--sqlite", "db.sqlite", "sales", "broken", "nothere", "busy"});
   fiximp::closeTable(writer);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "tabread: cannot open table broken: block size is 0 (table error 11: unable to read rd)\n"
-            "tabread: no table nothere (no file nothere.db)\n"
-            "tabread: table busy is in use by another program\n");
+  EXPECT_EQ(
+      run.err,
+      "tabread: cannot open table broken: block size is 0 (table error 11: unable to read rd)\n"
+      "tabread: no table nothere (no file nothere.db)\n"
+      "tabread: table busy is in use by another program\n");
   EXPECT_FALSE(std::filesystem::exists(sandbox.path("db.sqlite")));
 }
 
@@ -414,7 +433,8 @@ TEST_F(SqliteExportTest, ADeathAfterAnyWriteLeavesWholeTablesOrNone) {
     ASSERT_EQ(query(db, "PRAGMA integrity_check"), std::vector<std::string>{"t:ok"}) << dying;
     EXPECT_EQ(query(db, "SELECT * FROM keep"), (std::vector<std::string>{"t:x|r:1.5", "t:y|r:2"}));
     std::string state;
-    for (const std::string& row : query(db, "SELECT name FROM sqlite_master WHERE name <> 'keep'")) {
+    for (const std::string& row :
+         query(db, "SELECT name FROM sqlite_master WHERE name <> 'keep'")) {
       const std::string name = row.substr(2);
       state += name + "=" + query(db, "SELECT count(*) FROM " + name).front() + " ";
     }
@@ -432,7 +452,8 @@ TEST_F(SqliteExportTest, ARealFullDiskIsSaidSo) {
   makeExample("sales", 8000);
   sandbox.makeDirectory("small");
   const std::string small = sandbox.path("small");
-  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here";
   makeDatabase("small/db.sqlite");
   const std::string before = bytesOf("small/db.sqlite");
   Outcome run = tabread({"--sqlite", "small/db.sqlite", "sales"});
@@ -454,9 +475,8 @@ TEST_F(SqliteExportTest, AnotherProgramsLockIsWaitedFor) {
   sqlite3* holder = nullptr;
   ASSERT_EQ(sqlite3_open(db.c_str(), &holder), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  platform::testing::StartedChild child =
-      platform::testing::startProgram(TABREAD_BINARY, {"--sqlite", "db.sqlite", "sales"},
-                                      {.directory = sandbox.root()});
+  platform::testing::StartedChild child = platform::testing::startProgram(
+      TABREAD_BINARY, {"--sqlite", "db.sqlite", "sales"}, {.directory = sandbox.root()});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(holder);
@@ -467,8 +487,8 @@ TEST_F(SqliteExportTest, AnotherProgramsLockIsWaitedFor) {
 
 TEST(SqliteColumns, DatesAsIso8601) {
   const std::pair<int64_t, const char*> cases[] = {
-      {1, "0001-01-01"},          {726826, "1990-12-25"},      {730120, "2000-01-01"},
-      {0, "0000-12-31"},          {-366, "-0001-12-31"},       {3652060, "+10000-01-01"},
+      {1, "0001-01-01"}, {726826, "1990-12-25"}, {730120, "2000-01-01"},
+      {0, "0000-12-31"}, {-366, "-0001-12-31"},  {3652060, "+10000-01-01"},
   };
   for (const auto& [day, text] : cases) EXPECT_EQ(tabread::isoDateOfDayNumber(day), text) << day;
 }

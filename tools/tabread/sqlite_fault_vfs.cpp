@@ -29,7 +29,8 @@ int shimWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 of
   if (chosen && state.fault == SqliteFaultVfs::Fault::FailWrite) return SQLITE_FULL;
   sqlite3_file* real = realOf(file);
   const int code = real->pMethods->xWrite(real, data, amount, offset);
-  if (chosen && state.fault == SqliteFaultVfs::Fault::DieAfterWrite) ::_exit(SqliteFaultVfs::kDiedStatus);
+  if (chosen && state.fault == SqliteFaultVfs::Fault::DieAfterWrite)
+    ::_exit(SqliteFaultVfs::kDiedStatus);
   return code;
 }
 
@@ -65,9 +66,25 @@ int shimDeviceCharacteristics(sqlite3_file* f) {
 // Version 1: no shared memory and no memory mapping, so the databases of
 // the tests keep their rollback journal and every write goes through here.
 const sqlite3_io_methods kShimMethods = {
-    1,         shimClose, shimRead,   shimWrite,       shimTruncate,          shimSync,
-    shimFileSize, shimLock, shimUnlock, shimCheckReservedLock, shimFileControl, shimSectorSize,
-    shimDeviceCharacteristics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    .iVersion = 1,
+    .xClose = shimClose,
+    .xRead = shimRead,
+    .xWrite = shimWrite,
+    .xTruncate = shimTruncate,
+    .xSync = shimSync,
+    .xFileSize = shimFileSize,
+    .xLock = shimLock,
+    .xUnlock = shimUnlock,
+    .xCheckReservedLock = shimCheckReservedLock,
+    .xFileControl = shimFileControl,
+    .xSectorSize = shimSectorSize,
+    .xDeviceCharacteristics = shimDeviceCharacteristics,
+    .xShmMap = nullptr,
+    .xShmLock = nullptr,
+    .xShmBarrier = nullptr,
+    .xShmUnmap = nullptr,
+    .xFetch = nullptr,
+    .xUnfetch = nullptr,
 };
 
 int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {

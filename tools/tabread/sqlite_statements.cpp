@@ -12,8 +12,8 @@ std::string quotedIdentifier(std::string_view name) {
   return quoted + '"';
 }
 
-std::string createTableStatement(std::string_view table, const std::vector<ColumnDefinition>& columns,
-                                 bool strict) {
+std::string createTableStatement(std::string_view table,
+                                 const std::vector<ColumnDefinition>& columns, bool strict) {
   std::string sql = "CREATE TABLE " + quotedIdentifier(table) + " (";
   for (size_t i = 0; i < columns.size(); ++i) {
     if (i > 0) sql += ", ";

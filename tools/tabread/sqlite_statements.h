@@ -19,8 +19,8 @@ struct ColumnDefinition {
 };
 
 // CREATE TABLE "table" ("column" TYPE, ...), STRICT when `strict`.
-std::string createTableStatement(std::string_view table, const std::vector<ColumnDefinition>& columns,
-                                 bool strict);
+std::string createTableStatement(std::string_view table,
+                                 const std::vector<ColumnDefinition>& columns, bool strict);
 std::string dropTableStatement(std::string_view table);
 // INSERT INTO "table" VALUES (?1, ..., ?n), (?n+1, ...), ...: `rows` rows
 // of `columnCount` values, the parameters numbered from 1 row after row.

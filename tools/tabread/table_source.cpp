@@ -20,8 +20,8 @@ constexpr std::string_view kTableEnding = ".DB";
 bool systemFailureCode(int code) {
   using namespace table_error;
   return code == unlinkFailed || code == lseekFailed || code == createFailed ||
-         code == headerRead || code == headerWrite || code == closeFailed ||
-         code == seekOrigin || code == blockRead || code == blockWrite;
+         code == headerRead || code == headerWrite || code == closeFailed || code == seekOrigin ||
+         code == blockRead || code == blockWrite;
 }
 
 // Why the last table operation failed, in the user's words: what the file
