@@ -468,21 +468,38 @@ TEST_F(SqliteExportTest, ARealFullDiskIsSaidSo) {
   EXPECT_FALSE(journalLeft);
 }
 
-// Another program holding the database a moment is waited for.
-TEST_F(SqliteExportTest, AnotherProgramsLockIsWaitedFor) {
+// Another program writing the database a moment is waited for; a table it
+// made meanwhile under the same name is found once it is done, and refused.
+TEST_F(SqliteExportTest, AnotherProgramWritingTheDatabaseIsWaitedFor) {
   makeExample("sales", 3);
-  const std::string db = makeDatabase("db.sqlite");
-  sqlite3* holder = nullptr;
-  ASSERT_EQ(sqlite3_open(db.c_str(), &holder), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  platform::testing::StartedChild child = platform::testing::startProgram(
-      TABREAD_BINARY, {"--sqlite", "db.sqlite", "sales"}, {.directory = sandbox.root()});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(holder);
-  Outcome run = child.finish();
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(query(db, "SELECT count(*) FROM sales"), std::vector<std::string>{"i:3"});
+  struct Case {
+    const char* madeMeanwhile;
+    int status;
+    const char* err;
+    const char* salesRows;
+  };
+  const Case cases[] = {
+      {"other", 0, "", "i:3"},
+      {"sales", 1, "tabread: db.sqlite already has a table sales (--replace replaces it)\n", "i:0"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(sandbox.path("db.sqlite"));
+    const std::string db = makeDatabase("db.sqlite");
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &holder), SQLITE_OK);
+    const std::string made = std::string("BEGIN IMMEDIATE; CREATE TABLE ") + c.madeMeanwhile + "(x)";
+    ASSERT_EQ(sqlite3_exec(holder, made.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    platform::testing::StartedChild child = platform::testing::startProgram(
+        TABREAD_BINARY, {"--sqlite", "db.sqlite", "sales"}, {.directory = sandbox.root()});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(holder);
+    Outcome run = child.finish();
+    EXPECT_EQ(run.status, c.status) << c.madeMeanwhile;
+    EXPECT_EQ(run.err, c.err) << c.madeMeanwhile;
+    EXPECT_EQ(query(db, "SELECT count(*) FROM sales"), std::vector<std::string>{c.salesRows})
+        << c.madeMeanwhile;
+  }
 }
 
 TEST(SqliteColumns, DatesAsIso8601) {
