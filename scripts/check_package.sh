@@ -36,7 +36,7 @@ dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x $deb"; exit 1; }
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for library in libncursesw6 libarchive13 libstdc++6 libc6; do
+for library in libncursesw6 libarchive13 libsqlite3-0 libstdc++6 libc6; do
   case ", $depends," in
     *", $library "* | *", $library,"*) ;;
     *) fail "Depends does not name $library" ;;

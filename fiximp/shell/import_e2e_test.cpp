@@ -89,7 +89,7 @@ TEST_F(ImportE2E, CreateStoresEveryRecord) {
   EXPECT_EQ(run.out, importing("SALES.TXT", "SALES", "Create") + summary(3, 0) + kEnd);
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(dir.exists("SALES.db"));
-  EXPECT_EQ(rows(), "Smith,1234.5,12/25/1990,3\n,,,\nJones,-7,01/31/1990,12\n");
+  EXPECT_EQ(rows(), "Smith,1234.50,12/25/1990,3\n,,,\nJones,-7.00,01/31/1990,12\n");
 }
 
 TEST_F(ImportE2E, AppendAddsToTheTableInAnyCase) {
@@ -97,7 +97,7 @@ TEST_F(ImportE2E, AppendAddsToTheTableInAnyCase) {
   const Outcome run = import(makeSpec("SALES", "aPPend", "MORE.TXT", kRecordLength, kFields),
                              line("Second", "2", "2/02/90", "2") + line("Third", "", "", ""));
   EXPECT_EQ(run.out, importing("MORE.TXT", "SALES", "aPPend") + summary(2, 0) + kEnd);
-  EXPECT_EQ(rows(), "First,1,01/01/1990,1\nSecond,2,02/02/1990,2\nThird,,,\n");
+  EXPECT_EQ(rows(), "First,1.00,01/01/1990,1\nSecond,2.00,02/02/1990,2\nThird,,,\n");
 }
 
 TEST_F(ImportE2E, OverwriteReplacesAnyActionBeginningWithO) {
@@ -106,7 +106,7 @@ TEST_F(ImportE2E, OverwriteReplacesAnyActionBeginningWithO) {
     const Outcome run = import(makeSpec("SALES", action, "NEW.TXT", kRecordLength, kFields),
                                line("New", "3", "", ""));
     EXPECT_EQ(run.out, importing("NEW.TXT", "SALES", action) + summary(1, 0) + kEnd) << action;
-    EXPECT_EQ(rows(), "New,3,,\n") << action;
+    EXPECT_EQ(rows(), "New,3.00,,\n") << action;
   }
 }
 
@@ -187,7 +187,7 @@ TEST_F(ImportE2E, ATableInUseOrALinkAtItsNameIsLeftAlone) {
   EXPECT_EQ(overwrite.out, importing("NEW.TXT", "LINKED", "Overwrite") + summary(1, 0) + kEnd);
   EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / "LINKED.db"));
   EXPECT_FALSE(dir.exists("ELSEWHERE.db"));
-  EXPECT_EQ(rows("LINKED"), "New,1,,\n");
+  EXPECT_EQ(rows("LINKED"), "New,1.00,,\n");
 }
 
 // Bad values: each failing field is one report and stays blank.
@@ -200,8 +200,8 @@ std::string badSource() {
 }
 
 const char* kBadRows =
-    "Good,1.5,12/25/1990,1\nBadAmount,,12/25/1990,2\nBadDate,3,,3\nRewritten,4,,\n"
-    "Last,5,12/25/1990,5\n";
+    "Good,1.50,12/25/1990,1\nBadAmount,,12/25/1990,2\nBadDate,3.00,,3\nRewritten,4.00,,\n"
+    "Last,5.00,12/25/1990,5\n";
 
 const char* kBadReports =
     "Exception - Record:     2 - Field: Amount\r\nValue: (12.00)\r\n"
@@ -248,11 +248,11 @@ TEST_F(ImportE2E, EmptySourceMakesAnEmptyTable) {
 TEST_F(ImportE2E, LastLineWithoutCarriageReturnAndCtrlZ) {
   const std::string noCr = line("A", "1", "", "") + "B         2";
   EXPECT_EQ(create(noCr).out, importing("SALES.TXT", "SALES", "Create") + summary(2, 0) + kEnd);
-  EXPECT_EQ(rows(), "A,1,,\nB,2,,\n");
+  EXPECT_EQ(rows(), "A,1.00,,\nB,2.00,,\n");
   const std::string ctrlZ = line("A", "1", "", "") + "B         2\x1a" + line("Never", "3", "", "");
   EXPECT_EQ(create(ctrlZ, "Overwrite").out,
             importing("SALES.TXT", "SALES", "Overwrite") + summary(2, 0) + kEnd);
-  EXPECT_EQ(rows(), "A,1,,\nB,2,,\n");
+  EXPECT_EQ(rows(), "A,1.00,,\nB,2.00,,\n");
 }
 
 TEST_F(ImportE2E, TableNameWithDbExtension) {
@@ -260,7 +260,7 @@ TEST_F(ImportE2E, TableNameWithDbExtension) {
                              line("Smith", "1", "", ""));
   EXPECT_EQ(run.out, importing("SALES.TXT", "SALES.DB", "Create") + summary(1, 0) + kEnd);
   EXPECT_TRUE(dir.exists("SALES.db"));
-  EXPECT_EQ(rows("SALES"), "Smith,1,,\n");
+  EXPECT_EQ(rows("SALES"), "Smith,1.00,,\n");
   const Outcome again = import(makeSpec("sales.db", "Create", "SALES.TXT", kRecordLength, kFields),
                                line("Smith", "1", "", ""));
   EXPECT_EQ(again.out, "Table sales.db already exists -- cannot create\n" + kPause + kEnd);
