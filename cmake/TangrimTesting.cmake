@@ -27,19 +27,19 @@ function(tangrim_add_test)
 endfunction()
 
 # tangrim_add_fuzz_target(NAME name SOURCE file CORPUS dir LIBS ...)
-# The target defines LLVMFuzzerTestOneInput. The test suite always replays
-# the kept corpus through it (any compiler); with TANGRIM_FUZZ a real
-# libFuzzer binary <name>_fuzz is built as well.
+# The target defines LLVMFuzzerTestOneInput and may use fuzz/fuzz_support.h.
+# The test suite always replays the kept corpus through it (any compiler);
+# with TANGRIM_FUZZ a real libFuzzer binary <name>_fuzz is built as well.
 function(tangrim_add_fuzz_target)
   cmake_parse_arguments(F "" "NAME;SOURCE;CORPUS" "LIBS" ${ARGN})
   if(TANGRIM_TESTS)
     add_executable(${F_NAME}_replay ${F_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
-    target_link_libraries(${F_NAME}_replay PRIVATE ${F_LIBS})
+    target_link_libraries(${F_NAME}_replay PRIVATE ${F_LIBS} tangrim_fuzz_support)
     add_test(NAME ${F_NAME}_corpus_replay COMMAND ${F_NAME}_replay ${F_CORPUS})
   endif()
   if(TANGRIM_FUZZ)
     add_executable(${F_NAME}_fuzz ${F_SOURCE})
     target_compile_options(${F_NAME}_fuzz PRIVATE -fsanitize=fuzzer)
-    target_link_libraries(${F_NAME}_fuzz PRIVATE ${F_LIBS} -fsanitize=fuzzer)
+    target_link_libraries(${F_NAME}_fuzz PRIVATE ${F_LIBS} tangrim_fuzz_support -fsanitize=fuzzer)
   endif()
 endfunction()
