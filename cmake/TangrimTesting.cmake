@@ -41,5 +41,18 @@ function(tangrim_add_fuzz_target)
     add_executable(${F_NAME}_fuzz ${F_SOURCE})
     target_compile_options(${F_NAME}_fuzz PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${F_NAME}_fuzz PRIVATE ${F_LIBS} tangrim_fuzz_support -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY TANGRIM_FUZZ_TARGETS "${F_NAME} $<TARGET_FILE:${F_NAME}_fuzz> ${F_CORPUS}")
   endif()
+endfunction()
+
+# With TANGRIM_FUZZ: writes fuzz_targets.txt in the build tree, one line per
+# libFuzzer target: its name, its binary and its kept corpus (for
+# scripts/fuzz.sh). Called once, after every target is known.
+function(tangrim_write_fuzz_manifest)
+  if(NOT TANGRIM_FUZZ)
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY TANGRIM_FUZZ_TARGETS)
+  list(JOIN targets "\n" lines)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/fuzz_targets.txt CONTENT "${lines}\n")
 endfunction()

@@ -2,15 +2,17 @@
 # Installs the Debian packages the build needs, where missing.
 #   setup.sh [--tests] [EXTRA_PACKAGE...]
 # --tests adds what the test suite needs beyond the build (GoogleTest, the
-# pseudo-terminal and clock tools, and the tools that make and read the
-# package and its manual pages); the package and the benchmarks name the
+# pseudo-terminal and clock tools, the tools that make and read the
+# package and its manual pages, and clang with its sanitizer and libFuzzer
+# runtimes for the fuzz targets); the package and the benchmarks name the
 # tools they use.
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libncurses-dev libarchive-dev mtools dosfstools)
 if [ "${1-}" = --tests ]; then
   shift
-  packages+=(libgtest-dev libgmock-dev tmux faketime libfaketime dpkg-dev file groff-base man-db)
+  packages+=(libgtest-dev libgmock-dev tmux faketime libfaketime dpkg-dev file groff-base man-db
+            clang libclang-rt-14-dev)
 fi
 packages+=("$@")
 
