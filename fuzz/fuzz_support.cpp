@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/dos_path.h"
+
 namespace tangrim_fuzz {
 
 const std::string& workDirectory() {
@@ -25,6 +27,14 @@ const std::string& workDirectory() {
     return made;
   }();
   return *directory;
+}
+
+std::string mapScratchDrive(char letter, const std::string& name) {
+  const std::string directory = workDirectory() + "/" + name;
+  std::filesystem::create_directories(directory);
+  ::setenv("DOS_DRIVES", (std::string(1, letter) + "=" + directory).c_str(), 1);
+  platform::initDrives();
+  return directory;
 }
 
 void writeWholeFile(const std::string& path, std::string_view bytes) {

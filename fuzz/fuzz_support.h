@@ -17,6 +17,10 @@ namespace tangrim_fuzz {
 // links in its path; removed with everything in it when the process ends.
 const std::string& workDirectory();
 
+// A directory `name` in the work directory, made the one mapped drive
+// (DOS_DRIVES "LETTER=directory"); its host path.
+std::string mapScratchDrive(char letter, const std::string& name);
+
 // Writes `bytes` as the whole file at a host path (made or truncated);
 // aborts when it cannot, as the target could prove nothing then.
 void writeWholeFile(const std::string& path, std::string_view bytes);

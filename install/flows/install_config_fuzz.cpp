@@ -7,13 +7,11 @@
 // 3.5-inch set.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
 #include "install/flows/install_config.h"
-#include "platform/dos_path.h"
 
 namespace {
 
@@ -21,13 +19,7 @@ constexpr size_t kFirstLineLimit = 79;
 
 // install.cfg in the root of drive A:, a directory of the fuzz run's own.
 const std::string& optionFilePath() {
-  static const std::string path = [] {
-    const std::string directory = tangrim_fuzz::workDirectory() + "/a";
-    std::filesystem::create_directory(directory);
-    ::setenv("DOS_DRIVES", ("A=" + directory).c_str(), 1);
-    platform::initDrives();
-    return directory + "/install.cfg";
-  }();
+  static const std::string path = tangrim_fuzz::mapScratchDrive('A', "a") + "/install.cfg";
   return path;
 }
 

@@ -11,7 +11,6 @@
 #include "fuzz/fuzz_support.h"
 #include "install/services/config_sys.h"
 #include "install/services/testing/silent_display.h"
-#include "platform/dos_path.h"
 
 namespace {
 
@@ -19,13 +18,7 @@ constexpr char kEndOfText = 0x1A;
 
 // Drive C: is a directory of the fuzz run's own.
 const std::string& driveC() {
-  static const std::string directory = [] {
-    const std::string path = tangrim_fuzz::workDirectory() + "/c";
-    std::filesystem::create_directory(path);
-    ::setenv("DOS_DRIVES", ("C=" + path).c_str(), 1);
-    platform::initDrives();
-    return path;
-  }();
+  static const std::string directory = tangrim_fuzz::mapScratchDrive('C', "c");
   return directory;
 }
 

@@ -8,14 +8,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
 #include "install/services/product_config.h"
 #include "install/services/testing/silent_display.h"
 #include "platform/byte_order.h"
-#include "platform/dos_path.h"
 
 namespace {
 
@@ -25,13 +23,7 @@ constexpr size_t kGroupWordAt = 0x61, kCountryBytesAt = 0x70, kCountryBytes = 3;
 // TANGRIM.CFG in the current directory of drive C:, a directory of the
 // fuzz run's own.
 const std::string& productConfigPath() {
-  static const std::string path = [] {
-    const std::string directory = tangrim_fuzz::workDirectory() + "/c";
-    std::filesystem::create_directory(directory);
-    ::setenv("DOS_DRIVES", ("C=" + directory).c_str(), 1);
-    platform::initDrives();
-    return directory + "/TANGRIM.CFG";
-  }();
+  static const std::string path = tangrim_fuzz::mapScratchDrive('C', "c") + "/TANGRIM.CFG";
   return path;
 }
 
