@@ -3,16 +3,18 @@
 #   setup.sh [--tests] [EXTRA_PACKAGE...]
 # --tests adds what the test suite needs beyond the build (GoogleTest, the
 # pseudo-terminal and clock tools, the tools that make, read and check the
-# package and its manual pages, and sqlite3 for the README's examples); the
-# package and the benchmarks name the
-# tools they use. The package manager's progress goes to a log, shown only
-# when the installation fails: what is installed is said in one line.
+# package and its manual pages, sqlite3 for the README's examples, and clang
+# with its sanitizer and libFuzzer runtimes for the fuzz targets); the
+# package and the benchmarks name the tools they use. The package manager's
+# progress goes to a log, shown only when the installation fails: what is
+# installed is said in one line.
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libncurses-dev libarchive-dev libsqlite3-dev mtools dosfstools)
 if [ "${1-}" = --tests ]; then
   shift
-  packages+=(libgtest-dev libgmock-dev tmux faketime libfaketime dpkg-dev file groff-base man-db lintian sqlite3)
+  packages+=(libgtest-dev libgmock-dev tmux faketime libfaketime dpkg-dev file groff-base man-db lintian sqlite3
+             clang libclang-rt-14-dev)
 fi
 packages+=("$@")
 

@@ -2,10 +2,8 @@
 // appended to and closed. Whatever the bytes, every operation must end in
 // success or a code; and records that were appended and closed without a
 // failure must read back exactly from the reopened table.
-
 #include <cstdint>
 #include <cstdlib>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,13 +11,23 @@
 #include "fiximp/table/field_encoding.h"
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_reading.h"
-#include "fuzz/fuzz_files.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/dos_path.h"
 
 namespace {
 
 using namespace fiximp;
 
 volatile size_t sink;
+
+// The table's name (no extension) in the fuzz process's own directory.
+const std::string& tableName() {
+  static const std::string name = [] {
+    platform::initDrives();
+    return tangrim_fuzz::workDirectory() + "/t";
+  }();
+  return name;
+}
 
 std::vector<uint8_t> currentRecord(TableHandle* table) {
   std::vector<uint8_t> bytes;
@@ -64,8 +72,8 @@ void checkReadBack(const std::string& name, const std::vector<std::vector<uint8_
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string name = fuzz::workDirectory("table_fuzz") + "/t";
-  fuzz::writeInputFile(name + ".db", data, size);
+  const std::string& name = tableName();
+  tangrim_fuzz::writeWholeFile(name + ".db", {reinterpret_cast<const char*>(data), size});
   TableHandle* table = openTable(name);
   if (!table) {
     std::filesystem::remove(name + ".db");

@@ -52,7 +52,7 @@ bool passesChecks(const fiximp::ImportSpec& spec) {
 // (records in its order, nothing behind CE).
 TEST_F(SpectextTest, PrintThenWriteGivesBackTheSameBytes) {
   std::vector<fs::path> files = {kExampleSpec};
-  for (const auto& entry : fs::directory_iterator(kSourceDir / "fiximp/spec/fuzz_corpus"))
+  for (const auto& entry : fs::directory_iterator(kSourceDir / "fiximp/spec/fuzz_corpus/spec_file"))
     files.push_back(entry.path());
   int identical = 0;
   for (const fs::path& file : files) {

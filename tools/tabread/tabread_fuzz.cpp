@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_files.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/dos_path.h"
 #include "tools/tabread/tabread.h"
 #include "tools/tabread/text_encoding.h"
 
@@ -45,8 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   static const char* const kEncodings[] = {"cp437", "latin1", "utf-8"};
   const std::string encoding = kEncodings[data[0] % 3];
-  const std::string path = fuzz::workDirectory("tabread_fuzz") + "/fuzz.db";
-  fuzz::writeInputFile(path, data + 1, size - 1);
+  static const std::string path = [] {
+    platform::initDrives();
+    return tangrim_fuzz::workDirectory() + "/fuzz.db";
+  }();
+  tangrim_fuzz::writeWholeFile(path, {reinterpret_cast<const char*>(data) + 1, size - 1});
   std::string out;
   run({"--encoding", encoding, "--csv", path}, out);
   checkShown(out);
