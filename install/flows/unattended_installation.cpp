@@ -1,7 +1,6 @@
 #include "install/flows/unattended_installation.h"
 
-#include <errno.h>
-
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "install/services/prompts.h"
 #include "install/services/silent_display.h"
 #include "platform/dos_file.h"
+#include "platform/program_name.h"
 
 namespace install {
 namespace {
@@ -32,7 +32,7 @@ InstallationAnswers& fileAnswers() {
 }
 
 void sayRefused(const std::string& fileName, int line, const std::string& message) {
-  std::fprintf(stderr, "%s: %s", program_invocation_short_name, fileName.c_str());
+  std::fprintf(stderr, "%s: %s", platform::programName().c_str(), fileName.c_str());
   if (line > 0) std::fprintf(stderr, ":%d", line);
   std::fprintf(stderr, ": %s\n", message.c_str());
 }

@@ -194,7 +194,10 @@ void askPackagePath(std::string& path, std::string_view packageName) {
     removeOneTrailingBackslash(path);
     bool accepted = acceptPackagePath(path);
     restoreCursor();
-    if (accepted) return;
+    if (accepted) {
+      path = installPath;
+      return;
+    }
   }
 }
 
@@ -202,6 +205,7 @@ void answeredPackagePath(const Answer& answer, std::string& path) {
   CheckingAnswer checking(answer);
   path = packagePathTyped(checking, answer, path);
   if (!acceptPackagePath(path)) checking.refuse();
+  path = installPath;
 }
 
 std::string checkProductDirectoryAnswer(const Answer& answer, char drive, bool create) {

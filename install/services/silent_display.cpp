@@ -1,9 +1,9 @@
 #include "install/services/silent_display.h"
 
-#include <errno.h>
-
 #include <cstdio>
 #include <string>
+
+#include "platform/program_name.h"
 
 namespace install {
 namespace {
@@ -37,7 +37,7 @@ class SilentDisplay final : public platform::ScreenBackend {
     std::size_t first = pending_.find_first_not_of(' ');
     if (first != std::string::npos) {
       std::size_t last = pending_.find_last_not_of(' ');
-      std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+      std::fprintf(stderr, "%s: %s\n", platform::programName().c_str(),
                    pending_.substr(first, last - first + 1).c_str());
       std::fflush(stderr);
     }
