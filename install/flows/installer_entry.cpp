@@ -18,6 +18,7 @@
 #include "install/services/screen_buffer.h"
 #include "install/services/screen_layouts.h"
 #include "install/services/screen_session.h"
+#include "install/services/unattended_display.h"
 #include "platform/ascii.h"
 #include "platform/dos_path.h"
 #include "platform/front_door.h"
@@ -95,6 +96,8 @@ int runInstaller(std::vector<std::string> arguments) {
   applyOptions(arguments);
   if (!answersFile.empty()) {
     if (!answerFromFileNamed(answersFile)) return 1;
+    useDisplayBackend(&unattendedDisplay());
+    stopOnSignals();
   } else if (std::string whyNot; !openDisplay(whyNot, monoDisplay)) {
     std::fprintf(stderr, "%s: cannot start the full screen: %s.\n", name, whyNot.c_str());
     return 1;

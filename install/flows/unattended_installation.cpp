@@ -9,12 +9,10 @@
 #include "install/flows/installation_menu.h"
 #include "install/flows/optional_packages.h"
 #include "install/flows/scriptwright.h"
-#include "install/services/display.h"
 #include "install/services/drive_entry.h"
 #include "install/services/free_space.h"
 #include "install/services/path_entry.h"
 #include "install/services/prompts.h"
-#include "install/services/silent_display.h"
 #include "platform/dos_file.h"
 #include "platform/program_name.h"
 
@@ -126,11 +124,13 @@ bool answerFromFileNamed(const std::string& fileName) {
     sayRefused(fileName, parsed.error->line, parsed.error->message);
     return false;
   }
-  fileAnswers() = parsed.answers;
-  answerFromFile(fileName, answersInAskingOrder(parsed.answers));
-  useDisplayBackend(&silentDisplay());
-  stopOnSignals();
+  answerFrom(fileName, parsed.answers);
   return true;
+}
+
+void answerFrom(const std::string& fileName, const InstallationAnswers& answers) {
+  fileAnswers() = answers;
+  answerFromFile(fileName, answersInAskingOrder(answers));
 }
 
 std::vector<Answer> answersInAskingOrder(const InstallationAnswers& answers) {

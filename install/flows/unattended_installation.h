@@ -15,11 +15,12 @@
 namespace install {
 
 // Reads FILE (a path of this system, relative to the working directory) and
-// makes its answers those of the run, with no display and the stop
-// signals noted. False, with the reason on standard error ("install:
-// answers.txt:3: unknown key ..."), when the file cannot be read or its
-// form is refused; nothing has been done then.
+// makes its answers those of the run. False, with the reason on standard
+// error ("install: answers.txt:3: unknown key ..."), when the file cannot
+// be read or its form is refused; nothing has been done then.
 bool answerFromFileNamed(const std::string& fileName);
+// Makes `answers`, read from `fileName`, those of the run.
+void answerFrom(const std::string& fileName, const InstallationAnswers& answers);
 
 // The answers in the order the flow of their type asks the questions:
 // the installation type, the drives, the directory, the country group,

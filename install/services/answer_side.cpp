@@ -56,6 +56,7 @@ bool answeringFromFile() { return fileRun().active; }
 std::optional<Answer> takeAnswer(Question question) {
   FileRun& run = fileRun();
   if (!run.active) return std::nullopt;
+  endIfSignalled();
   if (run.answers.empty() || run.answers.front().question != question) askedWithoutAnswer();
   run.last = run.answers.front();
   run.answers.pop_front();

@@ -73,7 +73,8 @@ std::string counted(std::size_t count, std::string_view thing);
 
 // A run that a file answers is stopped by SIGINT, SIGTERM or SIGHUP (Esc
 // means nothing there): from now on such a signal is noted, and the run
-// ends at the next place where Esc would be looked for.
+// ends at the next place where Esc would be looked for, at the next
+// question, or at the normal end. A second signal ends it at once.
 void stopOnSignals();
 // At such a place: a noted signal ends the run as a confirmed Esc does,
 // with the status 128 + the signal's number.

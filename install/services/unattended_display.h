@@ -8,6 +8,6 @@
 
 namespace install {
 
-platform::ScreenBackend& silentDisplay();
+platform::ScreenBackend& unattendedDisplay();
 
 }  // namespace install

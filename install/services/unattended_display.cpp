@@ -1,4 +1,4 @@
-#include "install/services/silent_display.h"
+#include "install/services/unattended_display.h"
 
 #include <cstdio>
 #include <string>
@@ -8,7 +8,7 @@
 namespace install {
 namespace {
 
-class SilentDisplay final : public platform::ScreenBackend {
+class UnattendedDisplay final : public platform::ScreenBackend {
  public:
   bool begin(bool& colour, std::string&) override {
     colour = true;
@@ -49,8 +49,8 @@ class SilentDisplay final : public platform::ScreenBackend {
 
 }  // namespace
 
-platform::ScreenBackend& silentDisplay() {
-  static SilentDisplay display;
+platform::ScreenBackend& unattendedDisplay() {
+  static UnattendedDisplay display;
   return display;
 }
 
