@@ -68,8 +68,7 @@ class AnswersReader {
       if (lines_[key] == 0) return failAt(0, "no " + std::string(kKeys[key]) + " line");
     bool product = answers.type != InstallationType::Optional;
     if (product && !answers.country) return failAt(0, "no country line: a " + typeName() + " installation asks for it");
-    if (!product && answers.country) return failAt(answers.country->line, "an optional installation asks for no country");
-    finishDirectory();
+    if (!product && answers.country) failAt(answers.country->line, "an optional installation asks for no country");
   }
 
  private:
@@ -120,22 +119,6 @@ class AnswersReader {
     PackageItem& package = result.answers.packages.emplace_back(PackageItem{number, std::nullopt, line_});
     if (end != std::string_view::npos) package.path = std::string(trimmed(value.substr(end)));
     return true;
-  }
-
-  // The directory's field follows the destination's fixed "C:\": a drive
-  // in the file must be that one.
-  void finishDirectory() {
-    AnswerItem& directory = result.answers.directory;
-    std::string_view text = directory.value;
-    if (text.size() >= 2 && text[1] == ':') {
-      std::string_view destination = trimmed(result.answers.destination.value);
-      if (destination.empty() || platform::asciiUpper(text[0]) != platform::asciiUpper(destination[0]))
-        return failAt(directory.line, "directory " + directory.value + " is not on the destination drive " +
-                                          std::string(destination.substr(0, 1)));
-      text.remove_prefix(2);
-    }
-    if (!text.empty() && text[0] == '\\') text.remove_prefix(1);
-    directory.value = std::string(text);
   }
 
   std::array<int, kKeys.size()> lines_{};  // where each single item came, 0: not yet

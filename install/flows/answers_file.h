@@ -43,8 +43,6 @@ struct InstallationAnswers {
   AnswerItem typeItem;
   AnswerItem source;
   AnswerItem destination;
-  // The directory as its question's field takes it: what follows the
-  // destination's "C:\" (a drive and backslash in the file are dropped).
   AnswerItem directory;
   std::optional<AnswerItem> country;
   std::vector<PackageItem> packages;

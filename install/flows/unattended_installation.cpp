@@ -13,6 +13,7 @@
 #include "install/services/free_space.h"
 #include "install/services/path_entry.h"
 #include "install/services/prompts.h"
+#include "platform/ascii.h"
 #include "platform/dos_file.h"
 #include "platform/program_name.h"
 
@@ -70,6 +71,27 @@ char typeChoice(InstallationType type) {
 
 Answer answerOf(Question question, const AnswerItem& item) { return {question, item.value, item.line}; }
 
+// The directory's field follows the destination's fixed "C:\": a drive and
+// a backslash in the file are not typed into it.
+std::string_view directoryTyped(std::string_view directory) {
+  if (directory.size() >= 2 && directory[1] == ':') directory.remove_prefix(2);
+  if (directory.starts_with('\\')) directory.remove_prefix(1);
+  return directory;
+}
+
+Answer directoryAnswerOf(const AnswerItem& directory) {
+  return {Question::ProductDirectory, std::string(directoryTyped(directory.value)), directory.line};
+}
+
+// A drive in the directory's answer must be the destination: the
+// question's field has it fixed.
+void checkDirectoryDrive(const AnswerItem& directory, char destination) {
+  const std::string& text = directory.value;
+  if (text.size() < 2 || text[1] != ':' || platform::asciiUpper(text[0]) == destination) return;
+  CheckingAnswer(directoryAnswerOf(directory))
+      .refuse("directory " + text + " is not on the destination drive " + std::string(1, destination));
+}
+
 Answer pathAnswerOf(const PackageItem& package) {
   if (!package.path) return {Question::PackagePath, "", package.line, true};
   return {Question::PackagePath, *package.path, package.line};
@@ -81,7 +103,8 @@ bool installsTheProduct(const InstallationAnswers& answers) { return answers.typ
 // room for a new product, or an installed product's sort order. Returns
 // the product directory.
 std::string checkDirectoryAnswer(const InstallationAnswers& answers, char destination) {
-  Answer answer = answerOf(Question::ProductDirectory, answers.directory);
+  checkDirectoryDrive(answers.directory, destination);
+  Answer answer = directoryAnswerOf(answers.directory);
   std::string productDirectory = checkProductDirectoryAnswer(answer, destination, installsTheProduct(answers));
   CheckingAnswer checking(answer);
   if (installsTheProduct(answers)) {
@@ -138,7 +161,7 @@ std::vector<Answer> answersInAskingOrder(const InstallationAnswers& answers) {
       {Question::InstallationType, std::string(1, typeChoice(answers.type)), answers.typeItem.line},
       answerOf(Question::SourceDrive, answers.source),
       answerOf(Question::DestinationDrive, answers.destination),
-      answerOf(Question::ProductDirectory, answers.directory),
+      directoryAnswerOf(answers.directory),
   };
   if (answers.country) inOrder.push_back(answerOf(Question::CountryGroup, *answers.country));
   for (const PackageItem& package : answers.packages) {

@@ -8,6 +8,7 @@
 // the list holds ends the run with its request, a drive that is not ready
 // with its reason.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <filesystem>
 #include <map>
@@ -201,6 +202,134 @@ TEST_F(Unattended, OptionalSoftwareIsTheKeysInstallation) {
   const Outcome product = runWithAnswers(Answers{"hard-disk", "5", {}}.text(), diskList(false));
   ASSERT_EQ(product.status, 0) << product.err;
   expectTheKeysTree({"optional", "", {kTessary, kOrvanel}}, takeTree({}));
+}
+
+// The answers file's own line refused, and what the run then said.
+struct Refusal {
+  const char* what;
+  int line;              // of kGoodAnswers to replace; 0 to add at the end
+  std::string replaced;  // the line put there
+  int refusedLine;       // named in the message; 0 for the file as a whole
+  std::string message;
+};
+
+const char* const kGoodAnswers =
+    "type: hard-disk\n"
+    "source: A\n"
+    "destination: C\n"
+    "directory: C:\\TGRM35\n"
+    "country: 3\n"
+    "package: Orvanel\n";
+
+std::string withLine(int line, const std::string& replaced) {
+  std::vector<std::string> lines;
+  std::string text = kGoodAnswers;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  if (line == 0) {
+    lines.push_back(replaced);
+  } else {
+    lines[static_cast<std::size_t>(line - 1)] = replaced;
+  }
+  std::string file;
+  for (const std::string& each : lines) file += each + "\n";
+  return file;
+}
+
+// Each refused before anything is made: drive C: stays empty.
+TEST_F(Unattended, EveryRefusedValueEndsWithItsQuestionsMessageAndLine) {
+  const std::string longName(46, 'A');
+  const std::vector<Refusal> refusals = {
+      {"a drive beyond the last", 2, "source: Q", 2, "Drive does not exist, please reenter"},
+      {"no letter", 2, "source: 1", 2, "Invalid drive name"},
+      {"two letters", 2, "source: AB", 2, "Invalid drive name"},
+      {"a floppy drive as destination", 3, "destination: b:", 3, "Invalid drive name"},
+      {"a destination beyond the last", 3, "destination: E", 3, "Drive does not exist, please reenter"},
+      {"a directory on another drive", 4, "directory: d:\\TGRM35", 4,
+       "directory d:\\TGRM35 is not on the destination drive C"},
+      {"a directory with an extension", 4, "directory: C:\\TGRM35.NEW", 4, "Invalid directory name"},
+      {"a directory piece of nine", 4, "directory: C:\\VERYLONGNAME", 4, "Invalid directory name"},
+      {"a directory whose parent is missing", 4, "directory: C:\\NEW\\SUB", 4, "No such file or directory"},
+      {"the root", 4, "directory: C:\\", 4, "Cannot access directory C:\\"},
+      {"more than the field takes", 4, "directory: " + longName, 4,
+       "longer than the 45 characters the question takes"},
+      {"a country beyond the menu", 5, "country: 6", 5, "Please enter a value between 1 and 5"},
+      {"a letter for a country", 5, "country: E", 5, "Please enter a value between 1 and 5"},
+      {"a package path without its drive", 6, "package: Orvanel TGRM35\\KELPIN", 6, "Missing drive specification"},
+      {"a package path with an extension", 6, "package: Orvanel C:\\TGRM35\\KELPIN.X", 6, "Invalid directory name"},
+      {"a package drive beyond the last", 6, "package: Orvanel E:\\KELPIN", 6, "Drive does not exist, please reenter"},
+      {"a package whose parent no step makes", 6, "package: Orvanel C:\\ELSE\\KELPIN", 6,
+       "No such file or directory"},
+      {"an unknown key", 3, "destinaton: C", 3,
+       "unknown key \"destinaton\": the keys are type, source, destination, directory, country and package"},
+      {"a package twice", 0, "package: ORVANEL", 7, "package Orvanel a second time (the first is line 6)"},
+      {"a second source", 0, "source: B", 7, "a second source line (the first is line 2)"},
+      {"no destination", 3, "# no destination", 0, "no destination line"},
+      {"a country for optional software", 1, "type: optional", 5, "an optional installation asks for no country"},
+  };
+  for (const Refusal& refusal : refusals) {
+    const Outcome run = runWithAnswers(withLine(refusal.line, refusal.replaced), driveA_.string());
+    std::string place = answersFile().string() + (refusal.refusedLine > 0 ? ":" + std::to_string(refusal.refusedLine) : "");
+    EXPECT_EQ(run.status, 1) << refusal.what;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "install: " + place + ": " + refusal.message) << refusal.what;
+    EXPECT_EQ(run.out, "") << refusal.what;
+    EXPECT_TRUE(fs::is_empty(driveC_)) << refusal.what << ": something was made";
+  }
+}
+
+// For optional software the product must be there, with its sort order.
+TEST_F(Unattended, OptionalSoftwareNeedsTheInstalledProduct) {
+  const std::string answers = "type: optional\nsource: A\ndestination: C\ndirectory: C:\\TGRM35\npackage: Tessary\n";
+  const std::string place = "install: " + answersFile().string() + ":4: ";
+  Outcome run = runWithAnswers(answers, driveA_.string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n')), place + "Directory does not exist, please reenter");
+  fs::create_directories(driveC_ / "TGRM35");
+  run = runWithAnswers(answers, driveA_.string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n')), place + "Cannot open file C:\\TGRM35\\TANGRIM.SOR");
+  EXPECT_EQ(filesBelow(driveC_), Tree{});
+}
+
+// Drive C: a 1 MB tmpfs (root only; skipped where mounting is refused).
+TEST_F(Unattended, TooLittleRoomIsRefusedAtTheDirectorysLine) {
+  if (::mount("tmpfs", driveC_.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{driveC_};
+  const Outcome run = runWithAnswers(kGoodAnswers, driveA_.string());
+  EXPECT_EQ(run.status, 1);
+  const std::string first = run.err.substr(0, run.err.find('\n'));
+  EXPECT_EQ(first.rfind("install: " + answersFile().string() + ":4: There are only ", 0), 0u) << first;
+  EXPECT_TRUE(first.ends_with(" bytes free. Tangrim requires 3000000 bytes.")) << first;
+  EXPECT_TRUE(fs::is_empty(driveC_));
+}
+
+// Nobody can change the disk: a disk that no entry of the list holds ends
+// the run with its request, as does one that a single directory lacks.
+TEST_F(Unattended, ADiskNoEntryHoldsEndsTheRunWithItsRequest) {
+  ASSERT_NO_FATAL_FAILURE(buildSets("3.5"));
+  const std::string request = "install: Please insert BRAXEL DISK 2\\3 into drive A\n";
+  for (const std::string& driveA : {diskList(false, 2), diskDirectory(1).string()}) {
+    const Outcome run = runWithAnswers(kGoodAnswers, driveA);
+    EXPECT_EQ(run.status, 1) << driveA;
+    EXPECT_NE(run.err.find("\ncopying \\BRAXEL1\\ "), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.ends_with(request + "install: Hard Disk installation canceled\n")) << run.err;
+    EXPECT_FALSE(fs::exists(driveC_ / "TGRM35/$#unzip.exe")) << "the staged unpacker is left";
+    takeTree({});
+  }
+}
+
+TEST_F(Unattended, ADriveThatIsNotReadyEndsTheRunWithItsReason) {
+  const fs::path gone = scratch_.path() / "gone";
+  const Outcome run = runWithAnswers(kGoodAnswers, gone.string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "install: Drive A is not ready: drive A: is mapped to " + gone.string() +
+                         ", which is missing\ninstall: Hard Disk installation canceled\n");
 }
 
 }  // namespace
