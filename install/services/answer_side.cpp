@@ -7,6 +7,7 @@
 #include "install/services/installer_exit.h"
 #include "install/services/status_line.h"
 #include "platform/ctrl_break.h"
+#include "platform/exit_hooks.h"
 
 namespace install {
 namespace {
@@ -90,7 +91,12 @@ std::string counted(std::size_t count, std::string_view thing) {
   return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
 }
 
-void stopOnSignals() { platform::catchBreak(&stopSignalled, platform::BreakSignals::CtrlCAndEnd); }
+void stopOnSignals() {
+  // The layer's handlers of the fatal signals go in first, as they would
+  // otherwise take these signals over when a program is first run.
+  platform::installFatalSignalHandlers();
+  platform::catchBreak(&stopSignalled, platform::BreakSignals::CtrlCAndEnd);
+}
 
 void endIfSignalled() {
   if (stopSignalled) cancelForSignal(platform::breakSignal());
