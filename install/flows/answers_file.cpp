@@ -4,6 +4,7 @@
 
 #include "install/flows/optional_packages.h"
 #include "platform/ascii.h"
+#include "platform/text_lines.h"
 
 namespace install {
 namespace {
@@ -130,15 +131,8 @@ class AnswersReader {
 ParsedAnswers parseAnswers(std::string_view text) {
   AnswersReader reader;
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  int line = 0;
-  while (!text.empty()) {
-    std::size_t end = std::min(text.find('\n'), text.size());
-    std::string_view content = text.substr(0, end);
-    if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    if (!reader.readLine(++line, content)) return reader.result;
-  }
-  reader.finish();
+  if (platform::forEachLine(text, [&reader](int line, std::string_view content) { return reader.readLine(line, content); }))
+    reader.finish();
   return reader.result;
 }
 

@@ -8,7 +8,6 @@
 // the list holds ends the run with its request, a drive that is not ready
 // with its reason.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <filesystem>
 #include <map>
@@ -296,11 +295,8 @@ TEST_F(Unattended, OptionalSoftwareNeedsTheInstalledProduct) {
 
 // Drive C: a 1 MB tmpfs (root only; skipped where mounting is refused).
 TEST_F(Unattended, TooLittleRoomIsRefusedAtTheDirectorysLine) {
-  if (::mount("tmpfs", driveC_.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
-  struct Unmount {
-    fs::path at;
-    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-  } unmount{driveC_};
+  const testing::SmallTmpfs smallDriveC(driveC_);
+  if (!smallDriveC.mounted) GTEST_SKIP() << "cannot mount a tmpfs here";
   const Outcome run = runWithAnswers(kGoodAnswers, driveA_.string());
   EXPECT_EQ(run.status, 1);
   const std::string first = run.err.substr(0, run.err.find('\n'));
