@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "install/flows/answer_checks.h"
 #include "install/flows/answers_file.h"
 #include "install/flows/unattended_installation.h"
 #include "install/services/testing/silent_display.h"
@@ -79,9 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkAskingOrder(parsed.answers);
 
   install::testing::useSilentDisplay();
-  install::answerFrom("answers.txt", parsed.answers);
+  const std::vector<install::Answer> inOrder = install::answersInAskingOrder(parsed.answers);
+  install::answerFromFile("answers.txt", inOrder);
   try {
-    install::checkAnswersBeforeInstalling();
+    install::checkAnswersBeforeInstalling(inOrder);
   } catch (const install::testing::InstallerStopped& end) {
     if (end.status != 1) std::abort();
   }

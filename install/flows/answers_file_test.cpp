@@ -57,7 +57,7 @@ TEST(AnswersFile, AnswersComeInTheOrderOfTheQuestions) {
   };
   const std::vector<Expected> expected = {
       {Question::InstallationType, "4", 2, false}, {Question::SourceDrive, "B", 4, false},
-      {Question::DestinationDrive, "D", 5, false}, {Question::ProductDirectory, "TGRM35", 3, false},
+      {Question::DestinationDrive, "D", 5, false}, {Question::ProductDirectory, "\\TGRM35", 3, false},
       {Question::OptionalPackage, "4", 1, false},  {Question::PackagePath, "", 1, true},
       {Question::OptionalPackage, "2", 6, false},  {Question::PackagePath, "D:\\STOCK", 6, false},
       {Question::OptionalPackage, "7", 0, false},

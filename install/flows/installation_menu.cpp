@@ -14,8 +14,6 @@
 namespace install {
 namespace {
 
-constexpr int kHighestChoice = 5;
-
 constexpr std::array<Label, 15> kLabels{{
     {4, 4, kLightGrey, kBlue, "Please specify the installation type"},
     {9, 2, kBlack, kLightGrey, " Choice "},
@@ -39,7 +37,7 @@ constexpr std::array<Label, 15> kLabels{{
 char chooseInstallationType() {
   showMenuScreen(" TANGRIM INSTALLATION ", {upperFrame(), kUpperFrameTitleRow, kLabels});
   showHint(HintKind::EnterToContinue);
-  return readChoice(Question::InstallationType, kHighestChoice);
+  return readChoice(Question::InstallationType, kHighestInstallationType);
 }
 
 void runInstallationTypeMenu() {

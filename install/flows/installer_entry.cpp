@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
+#include "install/flows/answer_checks.h"
 #include "install/flows/install_config.h"
 #include "install/flows/installation_menu.h"
 #include "install/flows/unattended_installation.h"
@@ -94,8 +96,10 @@ int runInstaller(std::vector<std::string> arguments) {
     std::fprintf(stderr, "%s: %s\n", name, problem.c_str());
   diskSet = kDiskSetUnknown;
   applyOptions(arguments);
+  std::optional<std::vector<Answer>> answers;
   if (!answersFile.empty()) {
-    if (!answerFromFileNamed(answersFile)) return 1;
+    answers = answerFromFileNamed(answersFile);
+    if (!answers) return 1;
     useDisplayBackend(&unattendedDisplay());
     stopOnSignals();
   } else if (std::string whyNot; !openDisplay(whyNot, monoDisplay)) {
@@ -106,7 +110,7 @@ int runInstaller(std::vector<std::string> arguments) {
   saveAndDisableBreakChecking();
   installDeviceErrorHandler();
   setTaskName("Install");
-  if (answeringFromFile()) checkAnswersBeforeInstalling();
+  if (answers) checkAnswersBeforeInstalling(*answers);
   cursorOn();
   showStartScreen();
   showHint(HintKind::EnterOrEsc);

@@ -32,8 +32,6 @@
 namespace install {
 namespace {
 
-constexpr int kHighestChoice = 7;
-
 // One row of the package table.
 struct Package {
   std::string_view name;  // as the menu and an answers file name it
@@ -135,7 +133,7 @@ char chooseOptionalPackage() {
   showMenuScreen("Optional Software Installation", {lowerFrame(), kLowerFrameTitleRow, kLabels});
   showHint(HintKind::EnterToContinue);
   moveTo(4, 22);
-  return readChoice(Question::OptionalPackage, kHighestChoice);
+  return readChoice(Question::OptionalPackage, kHighestPackageChoice);
 }
 
 void installPackage(int number) {

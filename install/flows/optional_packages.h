@@ -19,6 +19,7 @@ void installPackage(int package);
 
 inline constexpr int kScriptwright = 3;
 inline constexpr char kExitChoice = '7';  // the menu's Exit
+inline constexpr int kHighestPackageChoice = 7;
 // The menu number of the package a name names (Orvanel, Brisquet,
 // Scriptwright or SWRIT, Veilard, Formsmith, Tessary, in any case); 0 for
 // none.

@@ -14,6 +14,7 @@
 #include "install/services/screen_buffer.h"
 #include "install/services/screen_layouts.h"
 #include "install/services/status_line.h"
+#include "platform/ascii.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 
@@ -122,6 +123,20 @@ std::string typedIntoField(const CheckingAnswer& checking, std::string_view type
   return text;
 }
 
+// A file's answer to the product-directory question as typed after the
+// field's fixed "C:\": a drive in the answer (and the backslash after it)
+// is no typing, and must be the destination.
+std::string directoryTyped(const CheckingAnswer& checking, const Answer& answer, char drive) {
+  std::string_view directory = answer.text;
+  if (directory.size() >= 2 && directory[1] == ':') {
+    if (platform::asciiUpper(directory[0]) != drive)
+      checking.refuse("directory " + answer.text + " is not on the destination drive " + std::string(1, drive));
+    directory.remove_prefix(2);
+  }
+  if (directory.starts_with('\\')) directory.remove_prefix(1);
+  return typedIntoField(checking, directory, kDirectoryWidth);
+}
+
 // A package path as its field reads it back: the file's answer, or the
 // offered path as the field shows it (which may run past the band).
 std::string packagePathTyped(const CheckingAnswer& checking, const Answer& answer, std::string_view offered) {
@@ -176,7 +191,7 @@ void askProductDirectory(std::string_view prompt, bool create) {
 void answeredProductDirectory(const Answer& answer, bool create) {
   CheckingAnswer checking(answer);
   firstDirectory = false;
-  directoryName = typedIntoField(checking, answer.text, kDirectoryWidth);
+  directoryName = directoryTyped(checking, answer, destinationDrive);
   if (!acceptProductDirectory(create)) checking.refuse();
 }
 
@@ -210,7 +225,7 @@ void answeredPackagePath(const Answer& answer, std::string& path) {
 
 std::string checkProductDirectoryAnswer(const Answer& answer, char drive, bool create) {
   CheckingAnswer checking(answer);
-  std::string directory = typedIntoField(checking, answer.text, kDirectoryWidth);
+  std::string directory = directoryTyped(checking, answer, drive);
   if (!isValidDirectoryPath(directory)) checking.refuse();
   std::string path = drivePrefix(drive) + directory;
   if (create) return checkedNewDirectory(checking, path, {});

@@ -20,9 +20,10 @@ AnswerPosition drawPathPromptBox(std::string_view prompt);
 // directory is created and entered; without it, it must exist. Sets
 // `directoryName` and `installPath`. A file's answer is taken instead.
 void askProductDirectory(std::string_view prompt, bool create);
-// The same with a file's answer (the directory after "C:\"): the question's
-// checks and acceptance; one it refuses ends the run with its message, and
-// one longer than its field's 45 characters with a message of our own.
+// The same with a file's answer (C:\TGRM35 on the destination drive, or
+// TGRM35 as typed after the field's fixed "C:\"): the question's checks and
+// acceptance; one it refuses ends the run with its message, one on another
+// drive or longer than the field's 45 characters with a message of our own.
 void answeredProductDirectory(const Answer& answer, bool create);
 // As at the start of a run: the next product question offers "TGRM35".
 void resetFirstDirectory();
