@@ -2,8 +2,9 @@
 // installer right after each write of a whole hard-disk installation in
 // turn (a child process per write, the installer's own flows in it) ends
 // the run as a cancellation does, with status 143, the canceled line and
-// the staged unpacker removed; SIGINT likewise with status 130. Only a run
-// that no signal reaches ends as installed.
+// the staged unpacker removed; SIGINT likewise with status 130, also when
+// it stops the program the installer runs. Only a run that no signal
+// reaches ends as installed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -53,19 +54,26 @@ class SignallingFileSeam : public platform::FileSeam {
 class UnattendedSignal : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(buildSet(platform::testing::programForDisk(UNPACKER_BINARY, scratch_.path())));
+    scratch_.write("answers.txt", "type: hard-disk\nsource: A\ndestination: C\ndirectory: C:\\TGRM35\ncountry: 1\n");
+  }
+
+  // The 3.5-inch set with `unpacker` as its unzip.exe, drive A: the list of
+  // its directories.
+  void buildSet(const std::string& unpacker) {
     const fs::path disks = scratch_.path() / "disks";
+    fs::remove_all(disks);
     const Outcome built = platform::testing::runProgram(
         DISKSET_BINARY,
         {"--set", "3.5", "--installer", platform::testing::programForDisk(INSTALL_PROGRAM_BINARY, scratch_.path()),
-         "--unpacker", platform::testing::programForDisk(UNPACKER_BINARY, scratch_.path()),
-         std::string(TANGRIM_SOURCE_DIR) + "/tools/diskset/sample_product", disks.string()},
+         "--unpacker", unpacker, std::string(TANGRIM_SOURCE_DIR) + "/tools/diskset/sample_product", disks.string()},
         {});
     ASSERT_EQ(built.status, 0) << built.err;
+    diskList_.clear();
     for (int disk = 1; fs::exists(disks / ("disk" + std::to_string(disk))); ++disk) {
       if (disk > 1) diskList_ += '|';
       diskList_ += (disks / ("disk" + std::to_string(disk))).string();
     }
-    scratch_.write("answers.txt", "type: hard-disk\nsource: A\ndestination: C\ndirectory: C:\\TGRM35\ncountry: 1\n");
   }
 
   // The installation in a child, `signalNumber` sent after write N.
@@ -110,6 +118,25 @@ TEST_F(UnattendedSignal, SigtermAfterAnyWriteCancelsTheRun) {
 TEST_F(UnattendedSignal, SigintDuringTheCopyCancelsTheRun) {
   expectCanceled(installSignalledAfter(3, SIGINT), 128 + SIGINT, 3);
   EXPECT_FALSE(fs::exists(driveC_ / "TGRM35/TANGRIM.EXE")) << "the copy went on";
+}
+
+// Ctrl+C at a terminal reaches the program the installer runs as well: the
+// unpacker that it stops (here on the product's archives) fails the step,
+// and the run still ends canceled by the signal, not with the step's
+// failure.
+TEST_F(UnattendedSignal, CtrlCThatStopsTheUnpackerToo) {
+  const fs::path unpacker = scratch_.path() / "interrupted-unzip.exe";
+  scratch_.write(unpacker.filename().string(),
+                 "#!/bin/sh\nif [ \"$1\" = /o ]; then kill -INT $PPID; kill -INT $$; fi\nexec \"" +
+                     std::string(UNPACKER_BINARY) + "\" \"$@\"\n");
+  fs::permissions(unpacker, fs::perms::owner_all);
+  ASSERT_NO_FATAL_FAILURE(buildSet(unpacker.string()));
+  fs::create_directories(driveC_);
+  const Outcome run = platform::testing::runProgram(
+      INSTALL_PROGRAM_BINARY, {"--answers", (scratch_.path() / "answers.txt").string()},
+      {.directory = driveC_, .env = {"DOS_DRIVES=A=" + diskList_ + ",C=" + driveC_.string()}});
+  EXPECT_EQ(run.err.find("Cannot unpack files"), std::string::npos) << run.err;
+  expectCanceled(run, 128 + SIGINT, 0);
 }
 
 }  // namespace

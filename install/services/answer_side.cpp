@@ -99,7 +99,9 @@ void stopOnSignals() {
 }
 
 void endIfSignalled() {
-  if (stopSignalled) cancelForSignal(platform::breakSignal());
+  if (int signalNumber = stopSignalNoted()) cancelForSignal(signalNumber);
 }
+
+int stopSignalNoted() { return stopSignalled ? platform::breakSignal() : 0; }
 
 }  // namespace install

@@ -79,5 +79,7 @@ void stopOnSignals();
 // At such a place: a noted signal ends the run as a confirmed Esc does,
 // with the status 128 + the signal's number.
 void endIfSignalled();
+// The signal noted, or 0.
+int stopSignalNoted();
 
 }  // namespace install

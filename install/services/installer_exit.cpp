@@ -91,7 +91,12 @@ bool removeUnpacker() {
 
 std::string canceledLine() { return taskName() + " canceled "; }
 
-void abortInstallation(std::string_view message) { endCanceled(message, 1); }
+void abortInstallation(std::string_view message) {
+  // A run that a signal stopped ends as canceled by it, also when the
+  // signal made a step fail first (Ctrl+C stops the program run as well).
+  if (int signalNumber = stopSignalNoted()) cancelForSignal(signalNumber);
+  endCanceled(message, 1);
+}
 
 void cancelForSignal(int signalNumber) { endCanceled("", kSignalStatusBase + signalNumber); }
 
