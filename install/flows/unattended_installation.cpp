@@ -8,6 +8,7 @@
 #include "install/flows/installation_menu.h"
 #include "install/flows/optional_packages.h"
 #include "platform/dos_file.h"
+#include "platform/printable_text.h"
 #include "platform/program_name.h"
 
 namespace install {
@@ -18,7 +19,7 @@ namespace {
 constexpr std::size_t kLargestFile = 64 * 1024;
 
 void sayRefused(const std::string& fileName, int line, const std::string& message) {
-  std::fprintf(stderr, "%s: %s", platform::programName().c_str(), fileName.c_str());
+  std::fprintf(stderr, "%s: %s", platform::programName().c_str(), platform::printableText(fileName).c_str());
   if (line > 0) std::fprintf(stderr, ":%d", line);
   std::fprintf(stderr, ": %s\n", message.c_str());
 }

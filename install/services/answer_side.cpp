@@ -8,6 +8,7 @@
 #include "install/services/status_line.h"
 #include "platform/ctrl_break.h"
 #include "platform/exit_hooks.h"
+#include "platform/printable_text.h"
 
 namespace install {
 namespace {
@@ -83,7 +84,7 @@ std::string answerPlace() {
 
 void reportStep(std::string_view line) {
   if (!answeringFromFile()) return;
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fprintf(stderr, "%s\n", platform::printableText(line).c_str());
   std::fflush(stderr);
 }
 
