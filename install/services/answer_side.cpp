@@ -53,6 +53,8 @@ void answerFromFile(std::string fileName, std::vector<Answer> answers) {
   run.answers.assign(answers.begin(), answers.end());
 }
 
+void answerAtTheKeys() { fileRun() = {}; }
+
 bool answeringFromFile() { return fileRun().active; }
 
 std::optional<Answer> takeAnswer(Question question) {

@@ -37,6 +37,8 @@ struct Answer {
 // From now on the answers of `fileName` answer the questions, in this
 // order, one each.
 void answerFromFile(std::string fileName, std::vector<Answer> answers);
+// From now on the user answers, as at the start of a run.
+void answerAtTheKeys();
 bool answeringFromFile();
 
 // The file's next answer, when a file answers the run; nullopt: ask the
