@@ -116,6 +116,17 @@ void removeStaleScratchFiles(const std::string& hostDirectory) {
   errno = saved;
 }
 
+// A call on a descriptor, repeated after a signal and on a device error's
+// Retry.
+template <typename Call>
+int untilNotInterrupted(int fd, Call&& call) {
+  int result;
+  do {
+    result = retryOnDescriptor(fd, call);
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
 std::string directoryOf(const std::string& hostPath) {
   const size_t slash = hostPath.rfind('/');
   return slash == 0 ? "/" : slash == std::string::npos ? "." : hostPath.substr(0, slash);
@@ -194,19 +205,11 @@ int64_t seekFile(int fd, int64_t offset, int whence) {
 }
 
 int syncFile(int fd) {
-  int result;
-  do {
-    result = retryOnDescriptor(fd, [fd] { return fileSeam().fsync(fd); });
-  } while (result < 0 && errno == EINTR);
-  return result;
+  return untilNotInterrupted(fd, [fd] { return fileSeam().fsync(fd); });
 }
 
 int syncFileData(int fd) {
-  int result;
-  do {
-    result = retryOnDescriptor(fd, [fd] { return fileSeam().fdatasync(fd); });
-  } while (result < 0 && errno == EINTR);
-  return result;
+  return untilNotInterrupted(fd, [fd] { return fileSeam().fdatasync(fd); });
 }
 
 bool syncDirectory(std::string_view dosPath) {
@@ -225,11 +228,7 @@ bool syncDirectory(std::string_view dosPath) {
 
 bool lockFile(int fd, FileLock kind) {
   const int operation = (kind == FileLock::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
-  int result;
-  do {
-    result = retryOnDescriptor(fd, [=] { return fileSeam().flock(fd, operation); });
-  } while (result < 0 && errno == EINTR);
-  return result == 0;
+  return untilNotInterrupted(fd, [=] { return fileSeam().flock(fd, operation); }) == 0;
 }
 
 bool isFileAt(int fd, std::string_view dosPath) {

@@ -1,7 +1,6 @@
 #include "platform/file_locks.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -22,11 +21,7 @@ HeldLock openAndLock(std::string_view dosPath, int flags, bool forWriting) {
   if (!host) return {};
   const int fd = fileSeam().open(host->c_str(), flags | O_CLOEXEC, 0);
   if (fd < 0) return {errno == ENOENT || errno == ELOOP ? LockOutcome::NothingThere : LockOutcome::Failed, -1};
-  int locked;
-  do {
-    locked = fileSeam().flock(fd, LOCK_EX | LOCK_NB);
-  } while (locked < 0 && errno == EINTR);
-  if (locked == 0) return {LockOutcome::Locked, fd};
+  if (lockFile(fd, FileLock::Exclusive)) return {LockOutcome::Locked, fd};
   const int error = errno;
   fileSeam().close(fd);
   errno = error;

@@ -192,10 +192,7 @@ TEST_P(SystemReasons, FollowTheMessageOnStandardError) {
   driveMap_ = "\"A=" + diskImage(1).string() + ",C=" + diskImage(2).string() + "|\"";
   const fs::path errors = scratch_.path() / "errors";
   ASSERT_NO_FATAL_FAILURE(startInstaller("2>" + errors.string(), "TMPDIR=" + scratch_.path().string()));
-  ASSERT_TRUE(type({"Enter"}, "Please specify the installation type")) << screenText();
-  ASSERT_TRUE(type({"1", "Enter"}, "Please enter the SOURCE drive : ")) << screenText();
-  ASSERT_TRUE(type({"Enter"}, "Please enter the DESTINATION drive : ")) << screenText();
-  ASSERT_TRUE(type({"Enter"}, " Please enter the directory in which to install TANGRIM : ")) << screenText();
+  ASSERT_NO_FATAL_FAILURE(answerUpToTheProductDirectory());
   session_->sendKeys({"Enter"});
   expectEnded(1);
   EXPECT_EQ(row(1), " Cannot access directory C:\\TGRM35") << screenText();

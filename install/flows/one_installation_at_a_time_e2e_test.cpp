@@ -39,20 +39,14 @@ class OneInstallationAtATime : public EditedDisks {
 TEST_P(OneInstallationAtATime, ASecondInstallerIntoTheSameDirectoryIsRefused) {
   ASSERT_NO_FATAL_FAILURE(buildSet());
   ASSERT_NO_FATAL_FAILURE(startInstaller());
-  ASSERT_TRUE(type({"Enter"}, "Please specify the installation type")) << screenText();
-  ASSERT_TRUE(type({"1", "Enter"}, "Please enter the SOURCE drive : ")) << screenText();
-  ASSERT_TRUE(type({"Enter"}, "Please enter the DESTINATION drive : ")) << screenText();
-  ASSERT_TRUE(type({"Enter"}, " Please enter the directory in which to install TANGRIM : ")) << screenText();
+  ASSERT_NO_FATAL_FAILURE(answerUpToTheProductDirectory());
   ASSERT_TRUE(type({"Enter"}, "To properly install Tangrim")) << screenText();
   const std::map<std::string, std::string> before = filesBelow(driveC_);
 
   std::unique_ptr<TmuxSession> first;
   switchInstaller(first);
   ASSERT_NO_FATAL_FAILURE(startInstaller());
-  ASSERT_TRUE(type({"Enter"}, "Please specify the installation type")) << screenText();
-  ASSERT_TRUE(type({"1", "Enter"}, "Please enter the SOURCE drive : ")) << screenText();
-  ASSERT_TRUE(type({"Enter"}, "Please enter the DESTINATION drive : ")) << screenText();
-  ASSERT_TRUE(type({"Enter"}, " Please enter the directory in which to install TANGRIM : ")) << screenText();
+  ASSERT_NO_FATAL_FAILURE(answerUpToTheProductDirectory());
   session_->sendKeys({"Enter"});
   expectEnded(1);
   EXPECT_EQ(row(1), " Directory C:\\TGRM35 is in use by another installation") << screenText();

@@ -90,13 +90,19 @@ class EditedDisks : public FullInstallation, public ::testing::WithParamInterfac
     writeSlashesInto(diskImage(disk));
   }
 
-  // From the start screen through a hard-disk installation with the country
-  // group given, every disk request answered, until `shown` is on the screen.
-  void installProductUntil(const std::string& shown, const std::string& group = "1") {
+  // From the start screen of a hard-disk installation to the question for
+  // the product directory, the offered drives taken.
+  void answerUpToTheProductDirectory() {
     ASSERT_TRUE(type_({"Enter"}, "Please specify the installation type")) << screenText();
     ASSERT_TRUE(type_({"1", "Enter"}, "Please enter the SOURCE drive : ")) << screenText();
     ASSERT_TRUE(type_({"Enter"}, "Please enter the DESTINATION drive : ")) << screenText();
     ASSERT_TRUE(type_({"Enter"}, " Please enter the directory in which to install TANGRIM : ")) << screenText();
+  }
+
+  // From the start screen through a hard-disk installation with the country
+  // group given, every disk request answered, until `shown` is on the screen.
+  void installProductUntil(const std::string& shown, const std::string& group = "1") {
+    ASSERT_NO_FATAL_FAILURE(answerUpToTheProductDirectory());
     ASSERT_TRUE(type_({"Enter"}, "To properly install Tangrim")) << screenText();
     session_->sendKeys({group, "Enter"});
     insertDisksUntil(shown);
