@@ -8,6 +8,7 @@
 #include "platform/dos_file.h"
 #include "platform/file_sum.h"
 #include "platform/plain_name.h"
+#include "platform/printable_text.h"
 
 namespace korve {
 namespace {
@@ -51,7 +52,7 @@ platform::ReadReport readList(std::string_view list) {
 int checkReport(std::string_view list, ReportSink& out, ReportSink& diagnostics) {
   const platform::ReadReport report = readList(list);
   if (!report.problem.empty()) {
-    diagnostics.write("KORVE: " + platform::printableName(list) + ": " + report.problem + "\n");
+    diagnostics.write("KORVE: " + platform::printableText(list) + ": " + report.problem + "\n");
     return kExitListUnreadable;
   }
   BlockBuffer buffer;
@@ -60,7 +61,7 @@ int checkReport(std::string_view list, ReportSink& out, ReportSink& diagnostics)
     const std::string problem = problemWith(listed, buffer);
     if (problem.empty()) continue;
     status = kExitSomeDiffer;
-    if (!out.write(platform::printableName(listed.name) + ": " + problem + "\n")) {
+    if (!out.write(platform::printableText(listed.name) + ": " + problem + "\n")) {
       diagnostics.write("KORVE: write error: " + out.failureText() + "\n");
       return kExitListUnreadable;
     }

@@ -5,12 +5,12 @@
 namespace platform {
 namespace {
 
-constexpr char kFirstPrintable = ' ';
-constexpr char kLastPrintable = '~';
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kDelete = 0x7F;
 
 bool isControl(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  return byte < static_cast<unsigned char>(kFirstPrintable) || byte == 0x7F;
+  return byte < kFirstPrintable || byte == kDelete;
 }
 
 bool isPartSeparator(char c) { return c == '\\' || c == '/'; }
@@ -32,13 +32,6 @@ bool isPlainRelativePath(std::string_view path) {
     if (end == path.size()) return true;
     start = end + 1;
   }
-}
-
-std::string printableName(std::string_view name) {
-  std::string shown(name);
-  for (char& c : shown)
-    if (isControl(c) || static_cast<unsigned char>(c) > static_cast<unsigned char>(kLastPrintable)) c = '?';
-  return shown;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // Names that come from outside (the listings of distribution disks and
 // floppy images, the entries of archives, the lines of a checksum list)
-// before any of them becomes a path or reaches the terminal.
+// before any of them becomes a path (printable_text.h makes any of them
+// safe to show).
 //
 // A plain name is one part of a path and nothing else: not empty, not "."
 // or "..", and holding no '\', '/' or ':' (which the DOS path rules would
@@ -9,7 +10,6 @@
 // in that directory and nowhere else.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace platform {
@@ -19,9 +19,5 @@ bool isPlainName(std::string_view name);
 // A path relative to a directory made of plain names only, separated by
 // single '\' or '/' ("EXAMPLES\README.TXT"): it stays below that directory.
 bool isPlainRelativePath(std::string_view path);
-
-// The name as it may be shown or written to a terminal: every byte outside
-// printable ASCII replaced by '?', so that no name can steer the terminal.
-std::string printableName(std::string_view name);
 
 }  // namespace platform

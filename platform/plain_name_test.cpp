@@ -1,9 +1,11 @@
-// Which outside names may become a path, and how any name is shown.
+// Which outside names may become a path.
 #include "platform/plain_name.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "platform/printable_text.h"
 
 namespace platform {
 namespace {
@@ -21,7 +23,7 @@ TEST(PlainName, OnePartOfAPathAndNothingElse) {
       {"SUB/FILE", false},        {"C:EVIL", false},          {"TITLE\x1b]0;x\x07", false},
       {std::string("NUL\0X", 5), false}, {"DEL\x7f", false}, {"TAB\tX", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(isPlainName(c.name), c.plain) << printableName(c.name);
+  for (const Case& c : cases) EXPECT_EQ(isPlainName(c.name), c.plain) << printableText(c.name);
 }
 
 TEST(PlainName, RelativePathsOfPlainParts) {
@@ -30,13 +32,6 @@ TEST(PlainName, RelativePathsOfPlainParts) {
   EXPECT_TRUE(isPlainRelativePath("EXAMPLES/SUB/README.TXT"));
   for (const char* path : {"", "\\TANGRIM.EXE", "/etc/passwd", "A\\\\B", "A\\", "..\\X", "A\\..\\B", "C:X", "A\\.\\B"})
     EXPECT_FALSE(isPlainRelativePath(path)) << path;
-}
-
-TEST(PlainName, EveryByteThatCouldSteerATerminalIsReplaced) {
-  EXPECT_EQ(printableName("README.TXT"), "README.TXT");
-  EXPECT_EQ(printableName("X\x1b[2J\x1b]0;owned\x07.TXT"), "X?[2J?]0;owned?.TXT");
-  EXPECT_EQ(printableName("\xc2\x9b" "31m"), "??31m");
-  EXPECT_EQ(printableName(std::string("A\0B\x7f", 4)), "A?B?");
 }
 
 }  // namespace

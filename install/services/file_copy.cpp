@@ -15,6 +15,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_find.h"
 #include "platform/plain_name.h"
+#include "platform/printable_text.h"
 
 namespace install {
 namespace {
@@ -50,7 +51,7 @@ bool isHidden(const platform::FoundFile& file) { return file.name.starts_with('.
 void refuseNamesThatAreNoPlainNames(const std::vector<platform::FoundFile>& found, std::string_view directory) {
   for (const platform::FoundFile& file : found) {
     if (platform::isPlainName(file.name)) continue;
-    abortInstallation("File name \"" + platform::printableName(file.name) + "\" in " + std::string(directory) +
+    abortInstallation("File name \"" + platform::printableText(file.name) + "\" in " + std::string(directory) +
                       " is not a plain file name ");
   }
 }

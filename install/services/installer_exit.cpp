@@ -1,7 +1,5 @@
 #include "install/services/installer_exit.h"
 
-#include <errno.h>
-
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -16,7 +14,7 @@
 #include "install/services/split_files.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
-#include "platform/plain_name.h"
+#include "platform/program_name.h"
 #include "platform/user_notices.h"
 
 namespace install {
@@ -100,8 +98,7 @@ void abortInstallation(std::string_view message) {
 void abortOnFailedCall(const char* format, std::string_view text) {
   const int error = errno;
   if (error != 0)
-    run().systemReason = std::string(program_invocation_short_name) + ": " + platform::printableName(text) + ": " +
-                         std::strerror(error);
+    run().systemReason = platform::programName() + ": " + std::string(text) + ": " + std::strerror(error);
   abortInstallation(format, text);
 }
 
