@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "install/services/answer_side.h"
+#include "install/services/file_copy.h"
 #include "install/services/file_replace.h"
 #include "install/services/install_paths.h"
 #include "install/services/installer_exit.h"
@@ -103,7 +104,7 @@ std::string rewrittenText(std::string_view text) {
 // anything is put in its place.
 void checkWritable(const std::string& path) {
   int fd = platform::openFile(path, platform::OpenMode::ReadWrite);
-  if (fd < 0) abortInstallation("Cannot open file %s ", path);
+  if (fd < 0) abortOnFailedCall("Cannot open file %s ", path);
   platform::closeFile(fd);
 }
 
@@ -111,7 +112,7 @@ void checkWritable(const std::string& path) {
 // a new file would then replace the user's own.
 bool configSysExists(const std::string& path) {
   if (platform::fileExists(path)) return true;
-  if (errno != ENOENT && errno != ENOTDIR) abortInstallation("Cannot open file %s ", path);
+  if (errno != ENOENT && errno != ENOTDIR) abortOnFailedCall("Cannot open file %s ", path);
   return false;
 }
 
@@ -123,7 +124,7 @@ void updateConfigSys(char drive) {
   reportStep(std::string("CONFIG.SYS of drive ") + platform::asciiUpper(drive) + ": FILES and BUFFERS at least 20");
   std::string text;
   if (configSysExists(configSys)) {
-    copyByReplacing(backup, configSys);
+    copyFile(backup, configSys);
     checkWritable(configSys);
     text = rewrittenText(platform::decodeText(readWholeFile(backup)));
   } else {

@@ -1,5 +1,7 @@
 #include "install/services/installer_exit.h"
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "install/services/answer_side.h"
@@ -7,10 +9,14 @@
 #include "install/services/direct_output.h"
 #include "install/services/display.h"
 #include "install/services/program_end.h"
+#include "install/services/scratch_copy.h"
 #include "install/services/screen_buffer.h"
 #include "install/services/screen_session.h"
+#include "install/services/split_files.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/program_name.h"
+#include "platform/user_notices.h"
 
 namespace install {
 namespace {
@@ -23,6 +29,7 @@ struct RunState {
   std::string startDirectory;
   std::string unpackerPath;
   std::vector<std::string> closingNotes;
+  std::string systemReason;  // why the call that ended the run failed, for standard error
 };
 
 RunState& run() {
@@ -37,6 +44,7 @@ void leaveMessagesOnTheTerminal(std::string_view message, std::string_view cance
   if (!message.empty()) writeConsoleLine(" " + std::string(message));
   writeConsoleLine(" " + std::string(canceled));
   for (const std::string& note : run().closingNotes) writeConsoleLine(note);
+  if (!run().systemReason.empty()) platform::tellUser(run().systemReason);
 }
 
 // Every cancellation and fatal error ends here; `status` is the program's.
@@ -45,6 +53,8 @@ void leaveMessagesOnTheTerminal(std::string_view message, std::string_view cance
   // fatal error, is named by its line.
   std::string message = text.empty() ? "" : answerPlace() + std::string(text);
   removeUnpacker();
+  discardJoinedFiles();
+  removePendingScratchFiles();
   clearScreen();
   printAt(message, 2, 2);
   std::string canceled = " " + canceledLine();
@@ -99,6 +109,13 @@ void abortInstallation(std::string_view message) {
 }
 
 void cancelForSignal(int signalNumber) { endCanceled("", kSignalStatusBase + signalNumber); }
+
+void abortOnFailedCall(const char* format, std::string_view text) {
+  const int error = errno;
+  if (error != 0)
+    run().systemReason = platform::programName() + ": " + std::string(text) + ": " + std::strerror(error);
+  abortInstallation(format, text);
+}
 
 void abortInstallation(const char* format, std::string_view text) {
   std::string message(format);

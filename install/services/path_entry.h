@@ -49,10 +49,12 @@ std::string checkProductDirectoryAnswer(const Answer& answer, char drive, bool c
 std::string checkPackagePathAnswer(const Answer& answer, std::string_view offered,
                                    std::span<const std::string> madeBefore);
 
-// Creates (one level at most) and enters `installPath`. False, with the
-// system's description shown, when the parent of a new directory is
-// missing; a directory that can be neither created nor entered ends the
-// installation with "Cannot access directory %s ".
+// Creates (one level at most) and enters `installPath`, and holds it for
+// this installation (directory_lock.h). False, with the system's
+// description shown, when the parent of a new directory is missing; a
+// directory that can be neither created nor entered ends the installation
+// with "Cannot access directory %s ", one that another installation holds
+// with "Directory %s is in use by another installation ".
 bool enterInstallDirectory();
 
 }  // namespace install

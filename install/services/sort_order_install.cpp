@@ -4,7 +4,7 @@
 
 #include "install/flows/sort_order_stamp.h"
 #include "install/services/answer_side.h"
-#include "install/services/file_replace.h"
+#include "install/services/file_copy.h"
 #include "install/services/install_paths.h"
 
 namespace install {
@@ -27,7 +27,7 @@ void installSortOrder(char toDrive, char fromDrive, int group) {
   std::string source = drivePathPair(fromDrive, "\\", sortOrderFileOf(group));
   reportStep("sort order " + std::string(sortOrderFileOf(group)) + " as TANGRIM.SOR");
   readSortOrderName(source);
-  copyByReplacing(target, source);
+  copyFile(target, source);
 }
 
 }  // namespace install
