@@ -1,8 +1,8 @@
 // A signal during an installation from an answers file: SIGTERM sent to the
 // installer right after each write of a whole hard-disk installation in
 // turn (a child process per write, the installer's own flows in it) ends
-// the run as a cancellation does, with status 143, the canceled line and
-// the staged unpacker removed; SIGINT likewise with status 130, also when
+// the run as a cancellation does, with status 143, the canceled line, and
+// neither the staged unpacker nor a scratch copy left; SIGINT likewise with status 130, also when
 // it stops the program the installer runs. Only a run that no signal
 // reaches ends as installed.
 #include <gtest/gtest.h>
@@ -95,7 +95,11 @@ class UnattendedSignal : public ::testing::Test {
     EXPECT_EQ(run.status, status) << "signalled after write " << write << "\n" << run.err;
     const std::string lastLine = run.err.substr(run.err.rfind('\n', run.err.size() - 2) + 1);
     EXPECT_EQ(lastLine, "install: Hard Disk installation canceled\n") << run.err;
-    EXPECT_FALSE(fs::exists(driveC_ / "TGRM35/$#unzip.exe")) << "after write " << write;
+    for (const auto& entry : fs::recursive_directory_iterator(driveC_)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_EQ(name.find("$#unzip.exe"), std::string::npos) << "the staged unpacker is left after write " << write;
+      EXPECT_EQ(name.find("$$$"), std::string::npos) << name << ": a scratch copy is left after write " << write;
+    }
   }
 
   platform::testing::ScratchDirectory scratch_;
