@@ -77,6 +77,23 @@ int openOnce(std::string_view dosPath, OpenMode mode) {
   return -1;
 }
 
+// The directory part of a host path ("." for a bare name).
+std::string hostDirectoryOf(const std::string& host) {
+  const size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : host.substr(0, slash);
+}
+
+bool syncHostDirectory(const std::string& directory) {
+  int fd = fileSeam().open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return errno == EACCES;
+  const bool synced = fileSeam().fsync(fd) == 0 || errno == EINVAL;
+  const int error = errno;
+  fileSeam().close(fd);
+  errno = error;
+  return synced;
+}
+
 }  // namespace
 
 int openFile(std::string_view dosPath, OpenMode mode) {
@@ -157,6 +174,19 @@ int syncFile(int fd) {
   return result;
 }
 
+int syncFileData(int fd) {
+  int result;
+  do {
+    result = retryOnDescriptor(fd, [fd] { return fileSeam().fdatasync(fd); });
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+void startWriteback(int fd, int64_t offset, int64_t count) {
+  fileSeam().syncFileRange(fd, static_cast<off_t>(offset), static_cast<off_t>(count),
+                           SYNC_FILE_RANGE_WRITE);
+}
+
 bool lockFile(int fd, FileLock kind) {
   const int operation = (kind == FileLock::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
   int result;
@@ -202,9 +232,7 @@ bool mayCreateFile(std::string_view dosPath) {
   return retryOnPath(dosPath, [dosPath] {
     std::string host;
     if (!toWritableHost(dosPath, host)) return false;
-    const size_t slash = host.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : host.substr(0, slash + 1);
-    return fileSeam().access(directory.c_str(), W_OK | X_OK) == 0;
+    return fileSeam().access(hostDirectoryOf(host).c_str(), W_OK | X_OK) == 0;
   });
 }
 
@@ -253,6 +281,44 @@ bool renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
     auto drive = notReadyDrive(fromDosPath, error);
     return drive ? drive : notReadyDrive(toDosPath, error);
   });
+}
+
+bool renameNoReplace(std::string_view fromDosPath, std::string_view toDosPath) {
+  auto renameOnce = [=] {
+    std::string from, to;
+    if (!toWritableHost(fromDosPath, from) || !toWritableHost(toDosPath, to)) return false;
+    if (fileSeam().renameNoReplace(from.c_str(), to.c_str()) != 0) return false;
+    noteEntryRemoved(from);
+    noteEntryAdded(to);
+    return true;
+  };
+  return retryDeviceErrors(renameOnce, [=](int error) {
+    auto drive = notReadyDrive(fromDosPath, error);
+    return drive ? drive : notReadyDrive(toDosPath, error);
+  });
+}
+
+bool syncDirectory(std::string_view dosPath) {
+  return retryOnPath(dosPath, [dosPath] {
+    std::string host;
+    return toHost(dosPath, host) && syncHostDirectory(host);
+  });
+}
+
+bool syncDirectoryOf(std::string_view dosPath) {
+  return retryOnPath(dosPath, [dosPath] {
+    std::string host;
+    return toHost(dosPath, host) && syncHostDirectory(hostDirectoryOf(host));
+  });
+}
+
+bool putScratchFileInPlace(int fd, std::string_view scratchPath, std::string_view target) {
+  const bool synced = syncFile(fd) == 0;
+  const int syncError = errno;
+  const bool closed = closeFile(fd) == 0;
+  if (!synced) errno = syncError;
+  if (!synced || !closed) return false;
+  return renameFile(scratchPath, target) && syncDirectoryOf(target);
 }
 
 bool makeDirectory(std::string_view dosPath) {

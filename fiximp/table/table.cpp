@@ -55,14 +55,6 @@ int checkFields(std::span<const std::string> names, std::span<const std::string>
   return 0;
 }
 
-int writeHeader(int fd, const TableHeader& header) {
-  if (platform::seekFile(fd, 0, SEEK_SET) != 0) return table_error::lseekFailed;
-  auto size = static_cast<long>(header.bytes.size());
-  if (platform::writeFile(fd, header.bytes.data(), header.bytes.size()) != size)
-    return table_error::headerWrite;
-  return 0;
-}
-
 // A handle for an open file; on running out of memory the file is closed.
 TableHandle* newHandle(int fd, TableHeader&& header, bool readOnly) try {
   auto table = std::make_unique<TableHandle>();
@@ -83,11 +75,9 @@ TableHandle* newHandle(int fd, TableHeader&& header, bool readOnly) try {
 }
 
 int createFile(std::string_view name, bool replace, const TableHeader& header, int& fd) {
-  TableFile file = createTableFile(std::string(name) + ".db", replace);
+  TableFile file = createTableFile(std::string(name) + ".db", replace, header.bytes);
   fd = file.fd;
-  if (fd < 0) return file.code;
-  if (int code = writeHeader(fd, header)) return closeWith(fd, code);
-  return 0;
+  return fd < 0 ? file.code : 0;
 }
 
 // The header of an open table file, read and checked.

@@ -17,6 +17,7 @@
 #include "fiximp/table/table_test_support.h"
 #include "platform/byte_order.h"
 #include "platform/testing/drive_sandbox.h"
+#include "platform/testing/no_sync_file_seam.h"
 
 namespace fiximp {
 namespace {
@@ -96,6 +97,8 @@ class TableCorruptionTest : public ::testing::Test {
   }
 
   platform::testing::DriveSandbox sandbox;
+  platform::testing::NoSyncFileSeam noSync;  // thousands of closes, none waiting for the disk
+  platform::ScopedFileSeam scopedSeam{noSync};
   std::vector<uint8_t> good;
 };
 

@@ -15,6 +15,7 @@
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_reading.h"
 #include "platform/dos_path.h"
+#include "platform/testing/no_sync_file_seam.h"
 
 namespace {
 
@@ -85,6 +86,8 @@ void checkReadBack(const std::string& name, const std::vector<std::vector<uint8_
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static platform::testing::NoSyncFileSeam noSync;  // what the files hold, not their durability
+  static platform::ScopedFileSeam scoped(noSync);
   const std::string name = workDirectory() + "/t";
   writeTable(name + ".db", data, size);
   TableHandle* table = openTable(name);

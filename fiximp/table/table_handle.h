@@ -35,6 +35,8 @@ struct FieldSlot {
 struct CommittedState {
   uint16_t fileBlocks = 0;
   uint16_t lastBlock = 0;  // 0 while the table on disk holds no record
+  uint32_t recordCount = 0;
+  bool syncFailed = false;  // a sync failed: nothing more is committed (table_commit.cpp)
   std::chrono::steady_clock::time_point at;
   int blocksUnclocked = 0;  // blocks added since the clock was last read
 };
