@@ -89,14 +89,16 @@ TEST_F(ConfigFiles, ConfigSysFailuresNameTheFile) {
     int nth;
     const char* message;
   };
-  // Opens: CONFIG.SYS read, scratch of the backup, CONFIG.SYS for writing,
-  // the backup read, the scratch of CONFIG.SYS.
+  // Opens: CONFIG.SYS read, scratch of the backup, the directory to sync
+  // the backup's rename, CONFIG.SYS for writing, the backup read, the
+  // scratch of CONFIG.SYS.
   const Case cases[] = {
       {FaultyFileSeam::Call::Open, 1, " Cannot open file c:\\CONFIG.SYS"},
       {FaultyFileSeam::Call::Open, 2, " Cannot open file c:\\CONFIG.TGM"},
-      {FaultyFileSeam::Call::Open, 3, " Cannot open file c:\\CONFIG.SYS"},
-      {FaultyFileSeam::Call::Open, 4, " Cannot open file c:\\CONFIG.TGM"},
-      {FaultyFileSeam::Call::Open, 5, " Cannot open file c:\\CONFIG.SYS"},
+      {FaultyFileSeam::Call::Open, 3, " Insufficient space to copy file c:\\CONFIG.TGM"},
+      {FaultyFileSeam::Call::Open, 4, " Cannot open file c:\\CONFIG.SYS"},
+      {FaultyFileSeam::Call::Open, 5, " Cannot open file c:\\CONFIG.TGM"},
+      {FaultyFileSeam::Call::Open, 6, " Cannot open file c:\\CONFIG.SYS"},
       {FaultyFileSeam::Call::Read, 1, " Cannot read file c:\\CONFIG.SYS"},
       {FaultyFileSeam::Call::Read, 3, " Cannot read file c:\\CONFIG.TGM"},
       {FaultyFileSeam::Call::Write, 1, " Insufficient space to copy file c:\\CONFIG.TGM"},

@@ -12,14 +12,17 @@ namespace {
 constexpr std::string_view kScratchExtension = ".$$$";
 constexpr std::size_t kReadPieceSize = 4096;
 
-// Writes, stamps and syncs the scratch file and closes it; false when any
-// of it failed.
-bool writeScratch(int fd, std::string_view bytes, const std::optional<platform::FileTime>& stamp) {
-  bool written = platform::writeFile(fd, bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
+// Writes and stamps the scratch file and puts it in the place of `path`
+// (fd closed either way); false when any of it failed.
+bool writeInPlace(int fd, const std::string& scratch, std::string_view path, std::string_view bytes,
+                  const std::optional<platform::FileTime>& stamp) {
+  if (platform::writeFile(fd, bytes.data(), bytes.size()) != static_cast<long>(bytes.size())) {
+    platform::closeFile(fd);
+    return false;
+  }
   // The stamp is kept where the system allows, as copyFile keeps it.
-  if (written && stamp) platform::setFileTime(fd, *stamp);
-  written = written && platform::syncFile(fd) == 0;
-  return platform::closeFile(fd) == 0 && written;
+  if (stamp) platform::setFileTime(fd, *stamp);
+  return platform::putScratchFileInPlace(fd, scratch, path);
 }
 
 }  // namespace
@@ -50,7 +53,7 @@ void replaceFile(std::string_view path, std::string_view bytes, const char* writ
     platform::removeFile(scratch);  // an open can fail after the file was made
     abortInstallation("Cannot open file %s ", path);
   }
-  if (!writeScratch(fd, bytes, stamp) || !platform::renameFile(scratch, path)) {
+  if (!writeInPlace(fd, scratch, path, bytes, stamp)) {
     platform::removeFile(scratch);
     abortInstallation(writeFailure, path);
   }

@@ -267,30 +267,35 @@ PowerCutFileSeam::Outcome PowerCutFileSeam::outcomeAt(std::size_t cut) const {
     auto found = synced.find(key);
     return found != synced.end() && found->second > call;
   };
-  for (const Event* event : outcome.events) {
-    bool decided = true;
-    if (event->kind == Event::Kind::Page || event->kind == Event::Kind::Truncate) {
-      decided = syncedAfter(fileSynced, event->file, event->call);
-    } else if (event->kind == Event::Kind::EntryChange) {
-      decided = (event->from.first.empty() || syncedAfter(directorySynced, event->from.first, event->call)) &&
-                (event->to.first.empty() || syncedAfter(directorySynced, event->to.first, event->call));
+  // Undecided writes to one page of one file are one unit: the page as it
+  // stood at the cut reached the disk or did not. (Earlier states of a page
+  // are the units of earlier cut points.)
+  std::map<std::pair<int, int64_t>, int> unitOfPage;
+  for (std::size_t i = 0; i < outcome.events.size(); ++i) {
+    const Event& event = *outcome.events[i];
+    int unit = -1;
+    if (event.kind == Event::Kind::Page || event.kind == Event::Kind::Truncate) {
+      if (!syncedAfter(fileSynced, event.file, event.call)) {
+        // A truncation is a unit of its own.
+        const int64_t page = event.kind == Event::Kind::Page ? event.offset / kPageSize : -1 - static_cast<int64_t>(i);
+        auto [found, added] = unitOfPage.try_emplace({event.file, page}, static_cast<int>(unitOfPage.size()));
+        unit = found->second;
+      }
+    } else if (event.kind == Event::Kind::EntryChange) {
+      const bool decided =
+          (event.from.first.empty() || syncedAfter(directorySynced, event.from.first, event.call)) &&
+          (event.to.first.empty() || syncedAfter(directorySynced, event.to.first, event.call));
+      if (!decided) unit = static_cast<int>(outcome.entryChanges++);
     }
-    outcome.decided.push_back(decided);
+    outcome.unit.push_back(unit);
   }
+  outcome.pages = unitOfPage.size();
   return outcome;
 }
 
 PowerCutFileSeam::Undecided PowerCutFileSeam::undecidedAt(std::size_t cut) const {
   const Outcome outcome = outcomeAt(cut);
-  Undecided undecided;
-  for (std::size_t i = 0; i < outcome.events.size(); ++i) {
-    if (outcome.decided[i]) continue;
-    if (outcome.events[i]->kind == Event::Kind::EntryChange)
-      ++undecided.entryChanges;
-    else
-      ++undecided.pages;
-  }
-  return undecided;
+  return Undecided{outcome.pages, outcome.entryChanges};
 }
 
 void PowerCutFileSeam::layOut(std::size_t cut, const std::vector<bool>& reached,
@@ -298,22 +303,19 @@ void PowerCutFileSeam::layOut(std::size_t cut, const std::vector<bool>& reached,
   const Outcome outcome = outcomeAt(cut);
   std::vector<std::vector<uint8_t>> contents = initial_;
   std::map<Entry, int> entries = initialEntries_;
-  std::size_t page = 0, change = 0;
   for (std::size_t i = 0; i < outcome.events.size(); ++i) {
     const Event& event = *outcome.events[i];
+    const int unit = outcome.unit[i];
     if (event.kind == Event::Kind::Page || event.kind == Event::Kind::Truncate) {
-      const bool kept = outcome.decided[i] || (page < reached.size() && reached[page]);
-      if (!outcome.decided[i]) ++page;
-      if (!kept) continue;
+      const auto undecided = static_cast<std::size_t>(unit);
+      if (unit >= 0 && (undecided >= reached.size() || !reached[undecided])) continue;
       if (event.kind == Event::Kind::Truncate) {
         contents[static_cast<std::size_t>(event.file)].clear();
       } else {
         apply(contents[static_cast<std::size_t>(event.file)], event.offset, event.bytes);
       }
     } else if (event.kind == Event::Kind::EntryChange) {
-      const bool kept = outcome.decided[i] || change < entryChanges;
-      if (!outcome.decided[i]) ++change;
-      if (!kept) continue;
+      if (unit >= 0 && static_cast<std::size_t>(unit) >= entryChanges) continue;
       int file = event.file;
       if (!event.from.first.empty()) {
         auto found = entries.find(event.from);

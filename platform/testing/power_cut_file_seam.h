@@ -7,9 +7,10 @@
 //
 // The disk it models keeps what was synced and keeps or loses the rest:
 // - a file holds every write its last sync (fsync or fdatasync of the
-//   file) covered; of its writes since, any subset of their pages (the
-//   4 KB pages of the file they touch), as a disk may take the system's
-//   dirty pages in any order;
+//   file) covered; of its writes since, those to any subset of the 4 KB
+//   pages of the file they touch, each page as it stood at the cut, as a
+//   disk may take the system's dirty pages in any order (a page as it
+//   stood earlier is a choice of an earlier cut point);
 // - a directory holds every change of its entries (a file made, renamed or
 //   removed) that its last sync covered; of the changes since, the first
 //   few in the order they were made, as a journaling file system keeps
@@ -87,11 +88,14 @@ class PowerCutFileSeam : public FileSeam {
     std::string directory;        // DirectorySync
   };
 
-  // What a cut leaves: every journaled event before it, and whether it is
-  // decided (covered by a sync) or open.
+  // What a cut leaves: every journaled event before it, and for each the
+  // undecided unit it belongs to (a page, or an entry change), -1 for one
+  // a sync has decided.
   struct Outcome {
     std::vector<const Event*> events;
-    std::vector<bool> decided;
+    std::vector<int> unit;
+    std::size_t pages = 0;
+    std::size_t entryChanges = 0;
   };
   Outcome outcomeAt(std::size_t cut) const;
 
