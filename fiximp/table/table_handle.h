@@ -55,6 +55,8 @@ struct TableHandle {
   std::vector<uint8_t> staged;  // blocks written back, stagedFirst on, not yet in the file
   uint16_t stagedFirst = 0;
   size_t stagedCount = 0;
+  int64_t writebackStart = 0;  // blocks written from here on are not yet on their way to the disk
+  int64_t writebackEnd = 0;
   CommittedState committed;
   std::vector<uint8_t> held;  // the committed last block as it is to be, if heldValid
   bool heldValid = false;     // `held`, not the file, has the committed last block
