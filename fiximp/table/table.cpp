@@ -80,33 +80,6 @@ int createFile(std::string_view name, bool replace, const TableHeader& header, i
   return fd < 0 ? file.code : 0;
 }
 
-// The header of an open table file, read and checked.
-int readHeader(int fd, TableHeader& header) {
-  int64_t length = platform::seekFile(fd, 0, SEEK_END);
-  if (length < 0 || platform::seekFile(fd, 0, SEEK_SET) != 0) return table_error::lseekFailed;
-  std::vector<uint8_t> bytes(header_layout::fixedPartSize);
-  long got = platform::readFull(fd, bytes.data(), bytes.size());
-  if (got != static_cast<long>(bytes.size())) {
-    if (got >= 0) tableProblem = "the file is shorter than a header";
-    return table_error::headerRead;
-  }
-  decodeFixedPart(bytes, header);
-  if (header.passwordWord != 0) return table_error::passwordProtected;
-  if (header.headerSize > bytes.size()) {
-    size_t have = bytes.size();
-    bytes.resize(header.headerSize);
-    got = platform::readFull(fd, bytes.data() + have, bytes.size() - have);
-    if (got < 0) return table_error::headerRead;
-    bytes.resize(have + static_cast<size_t>(got));
-  }
-  DecodeStatus status = decodeHeader(bytes, static_cast<uint64_t>(length), header);
-  if (!status.isOk()) {
-    tableProblem = status.reason();
-    return table_error::headerRead;
-  }
-  return 0;
-}
-
 // Releases a handle whose open failed after it was made.
 TableHandle* dropHandle(TableHandle* table, int code) {
   closeWith(table->fd, 0);
@@ -122,7 +95,7 @@ int openWithHeader(std::string_view name, TableAccess access, int& fd, TableHead
   fd = file.fd;
   int code;
   try {
-    code = readHeader(fd, header);
+    code = readTableHeader(fd, header, HeaderCheck::Whole);
   } catch (const std::bad_alloc&) {  // the file must be closed all the same
     code = table_error::noMemory;
   }

@@ -2,10 +2,13 @@
 #include "fiximp/table/table_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fiximp/table/table_errors.h"
+#include "fiximp/table/table_handle.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 
@@ -109,6 +112,34 @@ TableFile createTableFile(std::string_view fileName, bool replace, std::span<con
     return abandonCreate(fd, scratch, old, failed(-1, false).code);
   if (old >= 0) platform::closeFile(old);
   return TableFile{fd, 0};
+}
+
+int readTableHeader(int fd, TableHeader& header, HeaderCheck check) {
+  int64_t length = platform::seekFile(fd, 0, SEEK_END);
+  if (length < 0 || platform::seekFile(fd, 0, SEEK_SET) != 0) return table_error::lseekFailed;
+  std::vector<uint8_t> bytes(header_layout::fixedPartSize);
+  long got = platform::readFull(fd, bytes.data(), bytes.size());
+  if (got != static_cast<long>(bytes.size())) {
+    if (got >= 0) tableProblem = "the file is shorter than a header";
+    return table_error::headerRead;
+  }
+  decodeFixedPart(bytes, header);
+  if (header.passwordWord != 0) return table_error::passwordProtected;
+  if (header.headerSize > bytes.size()) {
+    size_t have = bytes.size();
+    bytes.resize(header.headerSize);
+    got = platform::readFull(fd, bytes.data() + have, bytes.size() - have);
+    if (got < 0) return table_error::headerRead;
+    bytes.resize(have + static_cast<size_t>(got));
+  }
+  const auto fileLength = static_cast<uint64_t>(length);
+  DecodeStatus status = check == HeaderCheck::Whole ? decodeHeader(bytes, fileLength, header)
+                                                    : decodeHeaderShape(bytes, fileLength, header);
+  if (!status.isOk()) {
+    tableProblem = status.reason();
+    return table_error::headerRead;
+  }
+  return 0;
 }
 
 int probeTableFile(std::string_view fileName, bool replace) {

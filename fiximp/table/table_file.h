@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "fiximp/table/table_header.h"
+
 namespace fiximp {
 
 // Whether the last open or create failed because another program holds the
@@ -34,6 +36,12 @@ TableFile openTableFile(std::string_view fileName, TableAccess access);
 // untouched. Codes: 10 for the place of the file, 12 for a header that
 // could not be written or synced; the scratch file is removed on failure.
 TableFile createTableFile(std::string_view fileName, bool replace, std::span<const uint8_t> header);
+
+// Reads the header of an open table file and checks it (decodeHeader, or
+// decodeHeaderShape for ShapeOnly): 0, or code 9, 11 (the reason in
+// tableProblem) or 22 for a table with a password.
+enum class HeaderCheck { Whole, ShapeOnly };
+int readTableHeader(int fd, TableHeader& header, HeaderCheck check);
 
 // What createTableFile would meet, found without creating, removing or
 // writing anything: 0, or code 10 (tableHeldElsewhere said) where it would

@@ -1,10 +1,13 @@
-// Fuzz target: arbitrary bytes opened as a table file, walked both ways,
-// appended to and closed. Whatever the bytes, every operation must end in
-// success or a code; and records that were appended and closed without a
-// failure must read back exactly from the reopened table.
+// Fuzz target: arbitrary bytes salvaged as a damaged table, then opened as
+// a table file, walked both ways, appended to and closed. Whatever the
+// bytes, every operation must end in success or a code; the salvage must
+// leave the file as it was and give only whole records; and records that
+// were appended and closed without a failure must read back exactly from
+// the reopened table.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include "fiximp/table/field_encoding.h"
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_reading.h"
+#include "fiximp/table/table_salvage.h"
 #include "platform/dos_path.h"
 #include "platform/testing/no_sync_file_seam.h"
 
@@ -72,6 +76,22 @@ std::vector<std::vector<uint8_t>> appendRecords(TableHandle* table) {
   return appended;
 }
 
+// The salvage reads only, and every record it gives is one record long.
+void checkSalvage(const std::string& name, const uint8_t* data, size_t size) {
+  SalvageResult result = salvageTable(name, [](const TableHeader& header, std::span<const uint8_t> record) {
+    if (record.size() != header.recordSize) std::abort();
+    sink = sink + record[0];
+    return true;
+  });
+  if (result.records > 0 && !result.headerRead) std::abort();
+  std::FILE* file = std::fopen((name + ".db").c_str(), "rb");
+  if (!file) std::abort();
+  std::vector<uint8_t> after(size + 1);
+  if (std::fread(after.data(), 1, after.size(), file) != size || !std::equal(data, data + size, after.begin()))
+    std::abort();
+  std::fclose(file);
+}
+
 void checkReadBack(const std::string& name, const std::vector<std::vector<uint8_t>>& appended,
                    uint32_t count) {
   TableHandle* table = openTable(name);
@@ -90,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::ScopedFileSeam scoped(noSync);
   const std::string name = workDirectory() + "/t";
   writeTable(name + ".db", data, size);
+  checkSalvage(name, data, size);
   TableHandle* table = openTable(name);
   if (!table) {
     std::filesystem::remove(name + ".db");

@@ -10,7 +10,8 @@
 #include "platform/dos_file.h"
 #include "platform/front_door.h"
 #include "tools/tabread/listing.h"
-#include "platform/ascii.h"
+#include "tools/tabread/salvage.h"
+#include "tools/tabread/table_failure.h"
 
 namespace tabread {
 namespace {
@@ -21,10 +22,14 @@ constexpr int kShown = 0, kUnreadable = 1, kUsage = 2, kOutputFailed = 3;
 
 constexpr const char* kUsageText = "usage: tabread [--csv] TABLE\n";
 constexpr const char* kHelpText =
+    "       tabread --salvage DAMAGED NEW\n"
     "Prints a table's header and its records, one line each; with --csv, a line of\n"
     "field names and then one CSV line per record. TABLE may end in .db.\n"
     "Exit status: 0 listed, 1 the table is missing or damaged, 2 usage,\n"
-    "3 the listing could not be written.\n";
+    "3 the listing could not be written.\n"
+    "--salvage copies every readable record of the damaged table DAMAGED into a\n"
+    "new table NEW and says how many; exit status 0 the table was whole, 1 records\n"
+    "may be missing, 2 nothing could be read, 3 NEW could not be made.\n";
 
 struct Options {
   bool csv = false;
@@ -42,38 +47,6 @@ bool parseArgs(const std::vector<std::string>& args, Options& options) {
     }
   }
   return !options.table.empty();
-}
-
-// The table name: the path as given, less a ".db" in any case.
-std::string tableName(std::string path) {
-  if (path.size() > 3 && platform::endsWithInAnyCase(path, ".DB")) path.resize(path.size() - 3);
-  return path;
-}
-
-// Codes the library gives when the system refused an open, read, seek,
-// write or close; with no problem of the bytes noted, errno says why.
-bool systemFailureCode(int code) {
-  using namespace table_error;
-  return code == unlinkFailed || code == lseekFailed || code == createFailed ||
-         code == headerRead || code == headerWrite || code == closeFailed ||
-         code == seekOrigin || code == blockRead || code == blockWrite;
-}
-
-// Why the last table operation failed, in the user's words: what the file
-// holds that cannot be right, or the system's reason; "" if neither is known.
-std::string failureReason() {
-  if (!tableProblemText().empty()) return tableProblemText();
-  if (systemFailureCode(lastTableError) && errno != 0) return std::strerror(errno);
-  return "";
-}
-
-// "block size is 0 (table error 11: unable to read rd)": the reason first,
-// then the library's own text and code. Called right after the failure,
-// while errno still holds the system's reason.
-std::string failureText(std::string reason = failureReason()) {
-  const std::string code = "table error " + std::to_string(lastTableError);
-  if (reason.empty()) return tableErrorText() + " (" + code + ")";
-  return reason + " (" + code + ": " + tableErrorText() + ")";
 }
 
 // A step to the next record fails without a problem of its own bytes when
@@ -147,6 +120,7 @@ int runTabread(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (const platform::FrontDoor door = platform::frontDoorOf(args);
       door != platform::FrontDoor::None)
     return answerFrontDoor(door, out, err);
+  if (!args.empty() && args[0] == "--salvage") return runSalvage(args, out, err);
   Options options;
   if (!parseArgs(args, options)) {
     err << kUsageText;
