@@ -267,11 +267,16 @@ bool makeExecutable(std::string_view dosPath) {
   });
 }
 
-bool renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
+namespace {
+
+// The host's rename, or one that never replaces (`replace` false).
+bool renameEntry(std::string_view fromDosPath, std::string_view toDosPath, bool replace) {
   auto renameOnce = [=] {
     std::string from, to;
     if (!toWritableHost(fromDosPath, from) || !toWritableHost(toDosPath, to)) return false;
-    if (fileSeam().rename(from.c_str(), to.c_str()) != 0) return false;
+    const int result = replace ? fileSeam().rename(from.c_str(), to.c_str())
+                               : fileSeam().renameNoReplace(from.c_str(), to.c_str());
+    if (result != 0) return false;
     noteEntryRemoved(from);
     noteEntryAdded(to);
     return true;
@@ -283,19 +288,14 @@ bool renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
   });
 }
 
+}  // namespace
+
+bool renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
+  return renameEntry(fromDosPath, toDosPath, true);
+}
+
 bool renameNoReplace(std::string_view fromDosPath, std::string_view toDosPath) {
-  auto renameOnce = [=] {
-    std::string from, to;
-    if (!toWritableHost(fromDosPath, from) || !toWritableHost(toDosPath, to)) return false;
-    if (fileSeam().renameNoReplace(from.c_str(), to.c_str()) != 0) return false;
-    noteEntryRemoved(from);
-    noteEntryAdded(to);
-    return true;
-  };
-  return retryDeviceErrors(renameOnce, [=](int error) {
-    auto drive = notReadyDrive(fromDosPath, error);
-    return drive ? drive : notReadyDrive(toDosPath, error);
-  });
+  return renameEntry(fromDosPath, toDosPath, false);
 }
 
 bool syncDirectory(std::string_view dosPath) {

@@ -104,12 +104,7 @@ class TableCorruptionTest : public ::testing::Test {
 
 TEST_F(TableCorruptionTest, EveryByteChangedEndsInSuccessOrACode) {
   ASSERT_EQ(exerciseWith(good), "walk:0 back:0 append:0 close:0");
-  const std::pair<const char*, std::function<uint8_t(uint8_t)>> changes[] = {
-      {"0x00", [](uint8_t) { return uint8_t{0}; }},
-      {"0xFF", [](uint8_t) { return uint8_t{0xFF}; }},
-      {"inverted", [](uint8_t b) { return static_cast<uint8_t>(~b); }},
-  };
-  for (const auto& [what, change] : changes) {
+  for (const auto& [what, change] : byteChanges) {
     for (size_t at = 0; at < good.size(); ++at) {
       std::vector<uint8_t> bytes = good;
       bytes[at] = change(bytes[at]);

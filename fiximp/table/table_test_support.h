@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fiximp/table/field_encoding.h"
@@ -65,6 +66,13 @@ inline std::string exampleRecordsProblem(const std::string& name, long& count) {
   if (closeTable(table) != 0 && wrong.empty()) wrong = "close: " + tableErrorText();
   return wrong;
 }
+
+// The changes the corruption sweeps make to each byte in turn, by name.
+inline const std::pair<const char*, uint8_t (*)(uint8_t)> byteChanges[] = {
+    {"0x00", [](uint8_t) { return uint8_t{0}; }},
+    {"0xFF", [](uint8_t) { return uint8_t{0xFF}; }},
+    {"inverted", [](uint8_t b) { return static_cast<uint8_t>(~b); }},
+};
 
 inline std::vector<uint8_t> fileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -224,20 +224,21 @@ void PowerCutFileSeam::noteRename(const char* toHostPath, const Entry& from, boo
   if (callJournaled_) ++calls_;
 }
 
-int PowerCutFileSeam::rename(const char* fromHostPath, const char* toHostPath) {
+int PowerCutFileSeam::renamed(const char* fromHostPath, const char* toHostPath, bool replace) {
   Entry from;
   const bool fromUnder = entryOf(fromHostPath, from);
-  const int result = FileSeam::rename(fromHostPath, toHostPath);
+  const int result = replace ? FileSeam::rename(fromHostPath, toHostPath)
+                             : FileSeam::renameNoReplace(fromHostPath, toHostPath);
   if (result == 0) noteRename(toHostPath, from, fromUnder);
   return result;
 }
 
+int PowerCutFileSeam::rename(const char* fromHostPath, const char* toHostPath) {
+  return renamed(fromHostPath, toHostPath, true);
+}
+
 int PowerCutFileSeam::renameNoReplace(const char* fromHostPath, const char* toHostPath) {
-  Entry from;
-  const bool fromUnder = entryOf(fromHostPath, from);
-  const int result = FileSeam::renameNoReplace(fromHostPath, toHostPath);
-  if (result == 0) noteRename(toHostPath, from, fromUnder);
-  return result;
+  return renamed(fromHostPath, toHostPath, false);
 }
 
 int PowerCutFileSeam::unlink(const char* hostPath) {

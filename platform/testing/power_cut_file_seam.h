@@ -111,6 +111,7 @@ class PowerCutFileSeam : public FileSeam {
   void note(Event event);
   void noteWritten(int file, int64_t offset, const uint8_t* bytes, std::size_t count);
   void noteRename(const char* toHostPath, const Entry& from, bool fromUnder);
+  int renamed(const char* fromHostPath, const char* toHostPath, bool replace);
 
   std::string root_;
   std::vector<std::vector<uint8_t>> initial_;  // each file's bytes as it was when the seam was made

@@ -248,12 +248,7 @@ Expected expectedSalvage(const Bytes& bytes) {
 
 TEST_F(SalvageTest, EveryByteChangedGivesBackExactlyTheSoundBlocks) {
   const Bytes good = exampleTable(40);
-  const std::pair<const char*, std::function<uint8_t(uint8_t)>> changes[] = {
-      {"0x00", [](uint8_t) { return uint8_t{0}; }},
-      {"0xFF", [](uint8_t) { return uint8_t{0xFF}; }},
-      {"inverted", [](uint8_t b) { return static_cast<uint8_t>(~b); }},
-  };
-  for (const auto& [what, change] : changes) {
+  for (const auto& [what, change] : byteChanges) {
     for (size_t at = 0; at < good.size(); ++at) {
       Bytes bytes = good;
       bytes[at] = change(bytes[at]);
