@@ -34,7 +34,8 @@ class NewTable {
     return false;
   }
 
-  // Makes the table if no record has (an empty table that was whole).
+  // Makes the table with the fields of `header`: at the first record, or
+  // for a table that was whole and empty.
   bool make(const TableHeader& header) {
     std::vector<std::string> types;
     for (size_t f = 0; f < header.typeWords.size(); ++f) {
