@@ -243,13 +243,14 @@ bool hasChanges(const TableHandle& t) {
 int closeTable(TableHandle* table) {
   tableProblem = "";
   if (!validHandle(table)) return lastTableError = table_error::badHandle;
-  if (hasChanges(*table)) {
-    if (int code = commitTable(*table)) return lastTableError = code;
-  }
+  // After a failed sync nothing can be committed any more: the handle is
+  // released all the same, as after a failed close.
+  const int committed = hasChanges(*table) ? commitTable(*table) : 0;
+  if (committed != 0 && !table->committed.syncFailed) return lastTableError = committed;
   int closed = platform::closeFile(table->fd);
   table->signature = 0;
   delete table;
-  return lastTableError = closed == 0 ? table_error::none : table_error::closeFailed;
+  return lastTableError = closed == 0 && committed == 0 ? table_error::none : table_error::closeFailed;
 }
 
 std::string tableErrorText() { return tableErrorText(lastTableError); }

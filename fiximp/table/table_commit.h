@@ -32,8 +32,8 @@ bool commitDue(TableHandle& table);
 // Commits what changed; nothing is written if nothing did. Returns 0 or a
 // code (9, 12, 14, 20); after a failed write the handle keeps everything
 // still to be written and a later commit tries again. After a failed sync
-// every later commit fails (code 20): the table on disk stays as the last
-// commit left it.
+// every later commit fails (code 20; closeTable then gives code 13): the
+// table on disk stays as the last commit left it.
 int commitTable(TableHandle& table);
 
 }  // namespace fiximp
