@@ -112,7 +112,7 @@ int PowerCutFileSeam::fileOfInode(int fd) {
 int PowerCutFileSeam::open(const char* hostPath, int flags, mode_t mode) {
   Entry entry;
   const bool under = entryOf(hostPath, entry);
-  struct stat before;
+  struct stat before {};
   const bool existed = under && ::lstat(hostPath, &before) == 0;
   const int fd = FileSeam::open(hostPath, flags, mode);
   struct stat info;
