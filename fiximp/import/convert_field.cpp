@@ -18,6 +18,8 @@ namespace {
 char fieldBuffer[kFieldBufferChars + 1];
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// isDigit as a number, for tests combined with '&' rather than '&&'.
+unsigned digitBit(char c) { return isDigit(c) ? 1u : 0u; }
 bool isDateSeparator(char c) { return c == '/' || c == '-'; }
 
 // The text stored and shown alike.
@@ -136,9 +138,9 @@ std::string_view cut(const TrimmedField& columns) {
 bool plainMonthFirstDate(std::string_view text) {
   if (text.size() != 8 && text.size() != 10) return false;
   const char* t = text.data();
-  bool shape = isDigit(t[0]) & isDigit(t[1]) & (t[2] == '/') & isDigit(t[3]) & isDigit(t[4]) &
-               (t[5] == '/') & isDigit(t[6]) & isDigit(t[7]);
-  if (text.size() == 10) shape &= isDigit(t[8]) & isDigit(t[9]);
+  unsigned shape = digitBit(t[0]) & digitBit(t[1]) & (t[2] == '/') & digitBit(t[3]) & digitBit(t[4]) &
+                   (t[5] == '/') & digitBit(t[6]) & digitBit(t[7]);
+  if (text.size() == 10) shape &= digitBit(t[8]) & digitBit(t[9]);
   const int month = (t[0] - '0') * 10 + (t[1] - '0');
   return shape & (month >= 1) & (month <= 12);
 }

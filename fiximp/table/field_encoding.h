@@ -44,6 +44,15 @@ bool encodeFieldValue(FieldKind kind, std::string_view text, uint8_t* field, int
 using FieldStore = bool (*)(std::string_view text, uint8_t* field, int size);
 FieldStore fieldStoreOf(FieldKind kind);
 
+// Whether a field's bytes are the blank (all zero), for every type.
+bool fieldIsBlank(std::span<const uint8_t> field);
+// The values of the non-blank fields of each kind, for readers that keep
+// the types rather than the texts: `field` holds exactly the field's bytes
+// (2 for S, 4 for D, 8 for N and $).
+int16_t shortOfField(std::span<const uint8_t> field);
+int32_t dayNumberOfField(std::span<const uint8_t> field);  // 1/1/1 is day 1
+double numberOfField(std::span<const uint8_t> field);
+
 // The text of a field's bytes: "" for the blank; the characters up to the
 // first NUL for An; the number for S, N and $ (the shortest text that reads
 // back as the same double); mm/dd/yyyy for D. A field of a type the library

@@ -4,20 +4,18 @@
 // leave the file as it was and give only whole records; and records that
 // were appended and closed without a failure must read back exactly from
 // the reopened table.
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fiximp/table/field_encoding.h"
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_reading.h"
 #include "fiximp/table/table_salvage.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/dos_path.h"
 #include "platform/testing/no_sync_file_seam.h"
 
@@ -27,24 +25,13 @@ using namespace fiximp;
 
 volatile size_t sink;
 
-// A directory of this process's own, removed when it ends (kept on the heap,
-// so that it outlives the static objects destroyed before exit handlers).
-const std::string& workDirectory() {
-  static const std::string* directory = [] {
+// The table's name (no extension) in the fuzz process's own directory.
+const std::string& tableName() {
+  static const std::string name = [] {
     platform::initDrives();
-    std::string pattern = (std::filesystem::temp_directory_path() / "table_fuzz.XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    std::atexit([] { std::filesystem::remove_all(workDirectory()); });
-    return new std::string(pattern);
+    return tangrim_fuzz::workDirectory() + "/t";
   }();
-  return *directory;
-}
-
-void writeTable(const std::string& path, const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) std::abort();
-  if (size && std::fwrite(data, 1, size, file) != size) std::abort();
-  std::fclose(file);
+  return name;
 }
 
 std::vector<uint8_t> currentRecord(TableHandle* table) {
@@ -77,19 +64,14 @@ std::vector<std::vector<uint8_t>> appendRecords(TableHandle* table) {
 }
 
 // The salvage reads only, and every record it gives is one record long.
-void checkSalvage(const std::string& name, const uint8_t* data, size_t size) {
-  SalvageResult result = salvageTable(name, [](const TableHeader& header, std::span<const uint8_t> record) {
+void checkSalvage(const std::string& name, std::string_view bytes) {
+  SalvageResult result = salvageTable(name + ".db", [](const TableHeader& header, std::span<const uint8_t> record) {
     if (record.size() != header.recordSize) std::abort();
     sink = sink + record[0];
     return true;
   });
   if (result.records > 0 && !result.headerRead) std::abort();
-  std::FILE* file = std::fopen((name + ".db").c_str(), "rb");
-  if (!file) std::abort();
-  std::vector<uint8_t> after(size + 1);
-  if (std::fread(after.data(), 1, after.size(), file) != size || !std::equal(data, data + size, after.begin()))
-    std::abort();
-  std::fclose(file);
+  if (tangrim_fuzz::readWholeFile(name + ".db") != bytes) std::abort();
 }
 
 void checkReadBack(const std::string& name, const std::vector<std::vector<uint8_t>>& appended,
@@ -108,9 +90,10 @@ void checkReadBack(const std::string& name, const std::vector<std::vector<uint8_
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static platform::testing::NoSyncFileSeam noSync;  // what the files hold, not their durability
   static platform::ScopedFileSeam scoped(noSync);
-  const std::string name = workDirectory() + "/t";
-  writeTable(name + ".db", data, size);
-  checkSalvage(name, data, size);
+  const std::string& name = tableName();
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  tangrim_fuzz::writeWholeFile(name + ".db", bytes);
+  checkSalvage(name, bytes);
   TableHandle* table = openTable(name);
   if (!table) {
     std::filesystem::remove(name + ".db");

@@ -117,9 +117,9 @@ bool worthScanning(int code) {
 
 }  // namespace
 
-SalvageResult salvageTable(std::string_view name, const SalvagedRecord& record) {
+SalvageResult salvageTable(std::string_view fileName, const SalvagedRecord& record) {
   SalvageResult result;
-  if (TableHandle* table = openTableForReading(name)) {
+  if (TableHandle* table = openTableFileForReading(fileName)) {
     result.chainWhole = result.headerRead = true;
     result.header = table->header;
     giveEveryRecord(table, record, result);
@@ -129,7 +129,7 @@ SalvageResult salvageTable(std::string_view name, const SalvagedRecord& record) 
   result.code = lastTableError;
   result.problem = tableProblemText();
   if (!worthScanning(result.code)) return result;
-  TableFile file = openTableFile(std::string(name) + ".db", TableAccess::Read);
+  TableFile file = openTableFile(fileName, TableAccess::Read);
   if (file.fd < 0) return result;
   result.headerRead = readTableHeader(file.fd, result.header, HeaderCheck::ShapeOnly) == 0;
   if (result.headerRead) scanBlocks(file.fd, result.header, record, result);

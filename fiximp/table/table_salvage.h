@@ -39,10 +39,10 @@ struct SalvageResult {
 // in order; false stops the salvage.
 using SalvagedRecord = std::function<bool(const TableHeader& header, std::span<const uint8_t> record)>;
 
-// Salvages the table `name` (the file name + ".db"). A table that is
-// missing or in use (tableInUse()) gives code 10, one with a password
-// code 22, and neither gives a record.
-SalvageResult salvageTable(std::string_view name, const SalvagedRecord& record);
+// Salvages the table file `fileName` (its whole name, ".db" included). A
+// table that is missing or in use (tableInUse()) gives code 10, one with a
+// password code 22, and neither gives a record.
+SalvageResult salvageTable(std::string_view fileName, const SalvagedRecord& record);
 
 // Copies a whole record's bytes into the current record of a table open
 // for writing (a blank one just appended, as a rule): for copying records

@@ -8,8 +8,9 @@
 #include "fiximp/table/field_types.h"
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_salvage.h"
+#include "platform/ascii.h"
 #include "platform/dos_file.h"
-#include "tools/tabread/table_failure.h"
+#include "tools/tabread/table_source.h"
 
 namespace tabread {
 namespace {
@@ -102,33 +103,44 @@ int report(const std::string& damaged, const std::string& made, const SalvageRes
     out << "; " << blocksText(result.blocksUnread) << " could not be read, records may be missing\n";
   }
   if (out.flush()) return result.chainWhole ? kWhole : kRecordsMayBeMissing;
-  err << "tabread: write error: " << std::strerror(errno != 0 ? errno : EIO) << '\n';
+  // As the listing ends: quietly when the reader of a pipe has gone.
+  const int error = errno != 0 ? errno : EIO;
+  if (error != EPIPE) err << "tabread: write error: " << std::strerror(error) << '\n';
   return kNotWritten;
 }
 
-// Why the damaged table could not be opened at all (code 10), or "".
-std::string unopenedText(const std::string& damaged, const std::string& name) {
-  if (!platform::fileExists(name + ".db")) return "no table " + damaged + " (no file " + name + ".db)";
-  if (tableInUse()) return "table " + damaged + " is in use by another program";
-  return "cannot open table " + damaged + ": " + failureText();
+// Why the damaged table could not be opened at all (code 10).
+std::string unopenedText(const NamedTable& damaged) {
+  if (!platform::fileExists(damaged.fileName))
+    return "no table " + damaged.given + " (no file " + damaged.fileName + ")";
+  if (tableInUse()) return "table " + damaged.given + " is in use by another program";
+  return "cannot open table " + damaged.given + ": " + failureText();
 }
 
-int salvage(const std::string& damaged, const std::string& made, std::ostream& out, std::ostream& err) {
-  const std::string name = tableName(damaged);
-  if (platform::entryExists(tableName(made) + ".db")) {
-    err << "tabread: cannot make table " << made << ": there is a file " << tableName(made) << ".db already\n";
+// The name a new table is made under: the name given, less a ".db" in any case.
+std::string newTableName(std::string given) {
+  if (given.size() > 3 && platform::endsWithInAnyCase(given, ".DB")) given.resize(given.size() - 3);
+  return given;
+}
+
+int salvage(const NamedTable& damaged, const std::string& made, std::ostream& out, std::ostream& err) {
+  const std::string name = newTableName(made);
+  if (platform::entryExists(name + ".db")) {
+    err << "tabread: cannot make table " << made << ": there is a file " << name << ".db already\n";
     return kNotWritten;
   }
-  NewTable copy(tableName(made));
-  const SalvageResult result = salvageTable(name, [&](const TableHeader& header, std::span<const uint8_t> record) {
-    return copy.put(header, record);
-  });
+  NewTable copy(name);
+  const SalvageResult result =
+      salvageTable(damaged.fileName, [&](const TableHeader& header, std::span<const uint8_t> record) {
+        return copy.put(header, record);
+      });
   if (!result.headerRead && result.code == table_error::createFailed) {
-    err << "tabread: " << unopenedText(damaged, name) << '\n';
+    err << "tabread: " << unopenedText(damaged) << '\n';
     return kNothingRead;
   }
   if (!result.chainWhole && result.records == 0 && copy.failure().empty()) {
-    err << "tabread: nothing could be read from table " << damaged << ": " << nothingReadText(result) << '\n';
+    err << "tabread: nothing could be read from table " << damaged.given << ": " << nothingReadText(result)
+        << '\n';
     return kNothingRead;
   }
   if (result.chainWhole && !copy.made() && copy.failure().empty()) copy.make(result.header);
@@ -137,8 +149,9 @@ int salvage(const std::string& damaged, const std::string& made, std::ostream& o
     return kNotWritten;
   }
   if (!result.chainWhole)
-    err << "tabread: table " << damaged << " is damaged: " << failureText(result.code, result.problem) << '\n';
-  return report(damaged, made, result, out, err);
+    err << "tabread: table " << damaged.given << " is damaged: " << failureText(result.code, result.problem)
+        << '\n';
+  return report(damaged.given, made, result, out, err);
 }
 
 }  // namespace
@@ -148,7 +161,7 @@ int runSalvage(const std::vector<std::string>& args, std::ostream& out, std::ost
     err << "usage: tabread --salvage DAMAGED NEW\n";
     return kNothingRead;
   }
-  return salvage(args[1], args[2], out, err);
+  return salvage(namedTable(args[1]), args[2], out, err);
 }
 
 }  // namespace tabread
