@@ -28,8 +28,16 @@ class FileSeam {
   virtual int close(int fd);
   virtual int fsync(int fd);
   virtual int fdatasync(int fd);
+  // sync_file_range: with SYNC_FILE_RANGE_WRITE, starts writing a range of
+  // the file to the disk without waiting for it (nothing is made durable).
+  virtual int syncFileRange(int fd, off_t offset, off_t count, unsigned int flags);
   virtual int flock(int fd, int operation);
   virtual int rename(const char* fromHostPath, const char* toHostPath);
+  // rename that fails with EEXIST when any entry is at the target, a
+  // dangling symbolic link included (renameat2 with RENAME_NOREPLACE).
+  // Where the file system has no such rename (EINVAL), a hard link and the
+  // removal of the old name, which ends the same.
+  virtual int renameNoReplace(const char* fromHostPath, const char* toHostPath);
   virtual int unlink(const char* hostPath);
   virtual int chmod(const char* hostPath, mode_t mode);
   virtual int stat(const char* hostPath, struct stat* info);

@@ -35,6 +35,8 @@ struct FieldSlot {
 struct CommittedState {
   uint16_t fileBlocks = 0;
   uint16_t lastBlock = 0;  // 0 while the table on disk holds no record
+  uint32_t recordCount = 0;
+  bool syncFailed = false;  // a sync failed: nothing more is committed (table_commit.cpp)
   std::chrono::steady_clock::time_point at;
   int blocksUnclocked = 0;  // blocks added since the clock was last read
 };
@@ -53,6 +55,8 @@ struct TableHandle {
   std::vector<uint8_t> staged;  // blocks written back, stagedFirst on, not yet in the file
   uint16_t stagedFirst = 0;
   size_t stagedCount = 0;
+  int64_t writebackStart = 0;  // blocks written from here on are not yet on their way to the disk
+  int64_t writebackEnd = 0;
   CommittedState committed;
   std::vector<uint8_t> held;  // the committed last block as it is to be, if heldValid
   bool heldValid = false;     // `held`, not the file, has the committed last block

@@ -567,6 +567,29 @@ TEST_F(TableFaultTest, EveryFailedWriteLosesNoAcceptedRecord) {
   }
 }
 
+// A sync that fails may have lost blocks the system could not write: the
+// close fails with code 13 and releases the handle, and the table keeps at
+// least what its last commit made sure of, every record as appended.
+TEST_F(TableFaultTest, AFailedSyncCommitsNothingMoreAndTheCloseReleasesTheHandle) {
+  for (int failOn : {1, 2}) {  // the sync before the header, the one after it
+    SCOPED_TRACE("sync " + std::to_string(failOn));
+    std::filesystem::remove(sandbox.path("sales.db"));
+    makeSales(100);
+    {
+      FaultyFileSeam seam(FaultyFileSeam::Call::Fsync, failOn);
+      platform::ScopedFileSeam scoped(seam);
+      TableHandle* table = openTable("sales");
+      ASSERT_NE(table, nullptr);
+      appendExampleRecords(table, 100);
+      EXPECT_EQ(closeTable(table), table_error::closeFailed);
+      EXPECT_TRUE(seam.fired());
+    }
+    long count = 0;
+    EXPECT_EQ(exampleRecordsProblem("sales", count), "");
+    EXPECT_TRUE(count == 100 || count == 200) << count;
+  }
+}
+
 TEST_F(TableFaultTest, OpenReadFailures) {
   makeSales(3);
   {

@@ -1,8 +1,9 @@
 // Each configuration write under failure: every file call fails in turn,
-// and separately the process dies right after each write in turn. Every
-// file is then as it was or complete (never half written), a failure ends
-// the installation with a message, a run that goes on leaves everything
-// complete, and CONFIG.SYS is never rewritten before its backup is whole.
+// separately the process dies right after each write in turn, and the
+// power fails at every point of a run. Every file is then as it was or
+// complete (never half written), a failure ends the installation with a
+// message, a run that goes on leaves everything complete, and CONFIG.SYS
+// is never rewritten before its backup is whole.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include "platform/testing/drive_sandbox.h"
 #include "platform/testing/dying_file_seam.h"
 #include "platform/testing/faulty_file_seam.h"
+#include "platform/testing/power_cut_file_seam.h"
 
 namespace install {
 namespace {
@@ -207,6 +209,26 @@ TEST(ConfigSweep, AProcessDyingAfterAnyWriteLeavesEachFileWholeOrAsItWas) {
       EXPECT_EQ(checkFiles(drives, scenario, status == 0), "") << where;
     }
     EXPECT_EQ(status, 0) << scenario.name << ": more writes than expected";
+  }
+}
+
+// Each run once, then every disk a power cut could leave: each file as it
+// was or complete, and complete once the run has returned.
+TEST(ConfigSweep, APowerCutAnywhereLeavesEachFileWholeOrAsItWas) {
+  for (const Scenario& scenario : scenarios()) {
+    platform::testing::DriveSandbox drives;
+    prepare(drives, scenario);
+    useDrives(drives);
+    platform::testing::PowerCutFileSeam seam(drives.root());
+    {
+      MemoryDisplay display;
+      platform::ScopedFileSeam inForce(seam);
+      ASSERT_NO_THROW(scenario.run()) << scenario.name;
+    }
+    const std::size_t returned = seam.position();
+    platform::testing::sweepPowerCuts(seam, [&](std::size_t cut, const std::string& what) {
+      EXPECT_EQ(checkFiles(drives, scenario, cut >= returned), "") << scenario.name << ", " << what;
+    });
   }
 }
 

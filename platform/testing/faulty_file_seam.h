@@ -17,8 +17,8 @@ class FaultyFileSeam : public FileSeam {
     Read,           // read, pread
     Write,
     Open,
-    Fsync,          // fsync, fdatasync
-    Rename,
+    Fsync,          // fsync, fdatasync (of files and directories)
+    Rename,         // rename, renameNoReplace
     Stat,           // stat, lstat, fstat
     Mkdir,
     Rmdir,
@@ -61,12 +61,17 @@ class FaultyFileSeam : public FileSeam {
     return fail();
   }
   int fsync(int fd) override { return shouldFail(Call::Fsync) ? fail() : FileSeam::fsync(fd); }
-  int fdatasync(int fd) override { return shouldFail(Call::Fsync) ? fail() : FileSeam::fdatasync(fd); }
+  int fdatasync(int fd) override {
+    return shouldFail(Call::Fsync) ? fail() : FileSeam::fdatasync(fd);
+  }
   int flock(int fd, int operation) override {
     return shouldFail(Call::Lock) ? fail() : FileSeam::flock(fd, operation);
   }
   int rename(const char* from, const char* to) override {
     return shouldFail(Call::Rename) ? fail() : FileSeam::rename(from, to);
+  }
+  int renameNoReplace(const char* from, const char* to) override {
+    return shouldFail(Call::Rename) ? fail() : FileSeam::renameNoReplace(from, to);
   }
   int unlink(const char* path) override {
     return shouldFail(Call::Unlink) ? fail() : FileSeam::unlink(path);

@@ -24,22 +24,23 @@ bool systemFailureCode(int code) {
          code == blockRead || code == blockWrite;
 }
 
-// Why the last table operation failed, in the user's words: what the file
-// holds that cannot be right, or the system's reason; "" if neither is known.
+}  // namespace
+
 std::string failureReason() {
   if (!tableProblemText().empty()) return tableProblemText();
   if (systemFailureCode(lastTableError) && errno != 0) return std::strerror(errno);
   return "";
 }
 
-// "block size is 0 (table error 11: unable to read rd)": the reason first,
-// then the library's own text and code. Called right after the failure,
-// while errno still holds the system's reason.
-std::string failureText(std::string reason = failureReason()) {
-  const std::string code = "table error " + std::to_string(lastTableError);
-  if (reason.empty()) return tableErrorText() + " (" + code + ")";
-  return reason + " (" + code + ": " + tableErrorText() + ")";
+std::string failureText(int code, const std::string& reason) {
+  const std::string number = "table error " + std::to_string(code);
+  if (reason.empty()) return tableErrorText(code) + " (" + number + ")";
+  return reason + " (" + number + ": " + tableErrorText(code) + ")";
 }
+
+std::string failureText(const std::string& reason) { return failureText(lastTableError, reason); }
+
+namespace {
 
 // A step to the next record fails without a problem of its own bytes when
 // the chain of blocks holds fewer records than the header counts.

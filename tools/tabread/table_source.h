@@ -23,6 +23,15 @@ NamedTable namedTable(const std::string& given);
 // writing it, or what is wrong with it.
 fiximp::TableHandle* openNamedTable(const NamedTable& table, std::ostream& err);
 
+// Why the last table operation failed, in the user's words: what the file
+// holds that cannot be right, or the system's reason; "" if neither is
+// known. Called right after the failure, while errno still holds it.
+std::string failureReason();
+// "block size is 0 (table error 11: unable to read rd)": the reason first,
+// then the library's own text and code; the second for lastTableError.
+std::string failureText(int code, const std::string& reason);
+std::string failureText(const std::string& reason = failureReason());
+
 // Makes the next record current, or says on `err` that the table is
 // damaged at record `number` and why (the chain of blocks broke, a block
 // could not be read).
