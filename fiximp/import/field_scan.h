@@ -206,10 +206,10 @@ inline PlainDate plainMonthFirstDate(std::string_view text) {
   date.yearDigits = detail::twoDigitsAt(values, 6);
   bool shape = detail::hasPlainDateShape(values);
   if (text.size() == 10) {
-    shape &= detail::isDigit(text[8]) & detail::isDigit(text[9]);
+    shape = shape && detail::isDigit(text[8]) && detail::isDigit(text[9]);
     date.yearDigits = date.yearDigits * 100 + (text[8] - '0') * 10 + (text[9] - '0');
   }
-  date.plain = shape & (date.month >= 1) & (date.month <= 12);
+  date.plain = shape && date.month >= 1 && date.month <= 12;
   return date;
 }
 
