@@ -137,7 +137,8 @@ FieldSlot beyondTheTable() { return FieldSlot{0, 0, FieldKind::Other, fieldStore
 
 }  // namespace
 
-FieldPlan::FieldPlan(const std::vector<ImportField>& fields, std::span<const FieldSlot> slots) {
+FieldPlan::FieldPlan(const std::vector<ImportField>& fields, std::span<const FieldSlot> slots,
+                     int recordLength) {
   fields_.reserve(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     PlannedField field;
@@ -146,6 +147,7 @@ FieldPlan::FieldPlan(const std::vector<ImportField>& fields, std::span<const Fie
     field.kind = fields[i].kind;
     field.slot = i < slots.size() ? slots[i] : beyondTheTable();
     field.step = stepFor(field.kind, field.slot.kind);
+    field.window = field_scan::window16For(field.start, field.length, recordLength);
     fields_.push_back(field);
   }
 }
@@ -154,7 +156,9 @@ void FieldPlan::storeRecord(const char* record, uint8_t* recordBytes, RefusedFie
   const PlannedField* const first = fields_.data();
   const PlannedField* const end = first + fields_.size();
   for (const PlannedField* field = first; field != end; ++field) {
-    const TrimmedField columns = field_scan::trimmed(record + field->start, field->length);
+    const TrimmedField columns = field->window.start >= 0
+                                     ? field_scan::trimmedIn16(record, field->window, field->length)
+                                     : field_scan::trimmed(record + field->start, field->length);
     std::string_view shown;
     if (!storeField(columns, *field, recordBytes, shown))
       refused.refused(static_cast<size_t>(field - first), shown);

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fiximp/import/field_scan.h"
 #include "fiximp/import/field_table.h"
 #include "fiximp/table/record_slots.h"
 
@@ -33,6 +34,7 @@ struct PlannedField {
   int length = 0;    // columns taken
   char kind = 'A';   // ImportField::kind: the conversion's type letter
   FieldStep step = FieldStep::ConvertThenStore;
+  field_scan::Window16 window;  // where its columns are read from, if it has one
   FieldSlot slot{};  // where the value goes; kind Other beyond the table's last field
 };
 
@@ -50,10 +52,12 @@ class RefusedFields {
 
 class FieldPlan {
  public:
-  // `fields`: the import's field table; `slots`: the table's field slots
+  // `fields`: the import's field table, for records of `recordLength`
+  // columns (every field within them); `slots`: the table's field slots
   // (tableFieldSlots), which may be fewer than the fields: a field beyond
   // the last one refuses every text that is not blank.
-  FieldPlan(const std::vector<ImportField>& fields, std::span<const FieldSlot> slots);
+  FieldPlan(const std::vector<ImportField>& fields, std::span<const FieldSlot> slots,
+            int recordLength);
 
   // Converts every field of `record` (the import's current record) and
   // stores it into `recordBytes`, a blank record of the table

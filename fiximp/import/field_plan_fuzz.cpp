@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<FieldSlot> slots = fieldSlotsOf(layout.tableWords);
   size_t recordSize = 0;
   for (const FieldSlot& slot : slots) recordSize += slot.size;
-  if (testing::storedByPlan(record.data(), fields, slots, recordSize) !=
+  if (testing::storedByPlan(record.data(), static_cast<int>(record.size()), fields, slots,
+                            recordSize) !=
       testing::storedTwoSteps(record.data(), fields, slots, recordSize))
     std::abort();
   return 0;

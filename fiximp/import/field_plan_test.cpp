@@ -22,9 +22,17 @@ struct Layout {
   std::vector<std::string> tableTypes;
 };
 
-std::vector<ImportField> importFields(const Layout& layout) {
+// Columns of the record that no field takes, before and behind the fields:
+// none, or enough that the plan reads short fields through a window of the
+// record that reaches into them. They hold text, which no field may show.
+struct Margins {
+  int before = 0, behind = 0;
+};
+constexpr Margins kMargins[] = {{0, 0}, {0, 16}, {16, 0}, {5, 3}};
+
+std::vector<ImportField> importFields(const Layout& layout, const Margins& margins) {
   std::vector<FieldSpec> specs(layout.fields.size());
-  int start = 1;
+  int start = 1 + margins.before;
   for (size_t i = 0; i < specs.size(); ++i) {
     std::string name = "F";
     name.append(std::to_string(i));
@@ -43,19 +51,25 @@ std::vector<uint16_t> typeWords(const Layout& layout) {
   return words;
 }
 
-// Both paths over `record` (the fields' columns one after the other, cut or
-// padded with blanks to their total length).
-void expectSameStore(const Layout& layout, std::string record) {
-  const std::vector<ImportField> fields = importFields(layout);
+// Both paths over `columns` (the fields' columns one after the other, cut
+// or padded with blanks to their total length), within each of the margins.
+void expectSameStore(const Layout& layout, std::string columns) {
   const std::vector<uint16_t> words = typeWords(layout);
   const std::vector<FieldSlot> slots = fieldSlotsOf(words);
-  size_t recordSize = 0, recordLength = 0;
+  size_t recordSize = 0, fieldColumns = 0;
   for (const FieldSlot& slot : slots) recordSize += slot.size;
-  for (const auto& field : layout.fields) recordLength += static_cast<size_t>(field.second);
-  record.resize(recordLength, ' ');
-  ASSERT_EQ(testing::storedByPlan(record.data(), fields, slots, recordSize),
-            testing::storedTwoSteps(record.data(), fields, slots, recordSize))
-      << "record [" << record << "]";
+  for (const auto& field : layout.fields) fieldColumns += static_cast<size_t>(field.second);
+  columns.resize(fieldColumns, ' ');
+  for (const Margins& margins : kMargins) {
+    const std::vector<ImportField> fields = importFields(layout, margins);
+    std::string record(static_cast<size_t>(margins.before), '7');
+    record.append(columns);
+    record.append(static_cast<size_t>(margins.behind), 'x');
+    ASSERT_EQ(testing::storedByPlan(record.data(), static_cast<int>(record.size()), fields, slots,
+                                    recordSize),
+              testing::storedTwoSteps(record.data(), fields, slots, recordSize))
+        << "record [" << record << "]";
+  }
 }
 
 // The texts each field of a case holds, placed right, left or in the

@@ -59,6 +59,35 @@ inline TrimmedField trimmed(const char* begin, int length) {
   return {begin, trimStart(begin, end), end};
 }
 
+// Where the columns of a field of up to 16 columns are read from: the 16
+// bytes from its first column, or the record's last 16 where those would
+// leave the record. Worked out once per field, so that each record's
+// field takes one load and no branch on its length. Longer fields, and
+// records shorter than 16 columns, are trimmed by their own length.
+struct Window16 {
+  int start = -1;         // the window's first column, from 0; -1: no window
+  int skip = 0;           // the field's first column within it
+  uint64_t runMask = 0;   // one bit for each of the field's columns, from bit 0
+};
+
+inline constexpr int kWindowColumns = 16;
+
+inline Window16 window16For(int start, int length, int recordLength) {
+  if (length > kWindowColumns || recordLength < kWindowColumns) return {};
+  const int windowStart = start + kWindowColumns <= recordLength ? start : recordLength - kWindowColumns;
+  return {windowStart, start - windowStart, (uint64_t{1} << length) - 1};
+}
+
+// trimmed() of the field of `length` columns in `record` whose window
+// (start >= 0) is `window`.
+inline TrimmedField trimmedIn16(const char* record, const Window16& window, int length) {
+  const char* begin = record + window.start + window.skip;
+  const uint64_t mask =
+      byte_scan::textBitsIn16(record + window.start, window.skip, length, window.runMask);
+  if (mask == 0) return {begin, begin, begin};
+  return {begin, begin + std::countr_zero(mask), begin + kMaskedColumns - std::countl_zero(mask)};
+}
+
 // A number text after cleaning (its leading "$" or "+" left out): what one
 // pass over it finds. It is plain when it is an optional "-", then only
 // digits with at most one "."; for a plain text the pass also reads the

@@ -109,7 +109,7 @@ class ExceptionReports final : public RefusedFields {
 template <typename Target>
 ImportOutcome importLoop(Target& target, SourceRecordReader& reader,
                          const std::vector<ImportField>& fields) {
-  const FieldPlan plan(fields, target.slots());
+  const FieldPlan plan(fields, target.slots(), reader.recordLength());
   installBreakHandler();
   hideCursor();
   ImportCounts counts;

@@ -38,7 +38,8 @@ inline StoredRecord storedTwoSteps(const char* record, const std::vector<ImportF
   return stored;
 }
 
-inline StoredRecord storedByPlan(const char* record, const std::vector<ImportField>& fields,
+inline StoredRecord storedByPlan(const char* record, int recordLength,
+                                 const std::vector<ImportField>& fields,
                                  const std::vector<FieldSlot>& slots, size_t recordSize) {
   class Collect final : public RefusedFields {
    public:
@@ -52,7 +53,7 @@ inline StoredRecord storedByPlan(const char* record, const std::vector<ImportFie
   };
   StoredRecord stored{std::vector<uint8_t>(recordSize, 0), {}};
   Collect collect(stored);
-  FieldPlan(fields, slots).storeRecord(record, stored.bytes.data(), collect);
+  FieldPlan(fields, slots, recordLength).storeRecord(record, stored.bytes.data(), collect);
   return stored;
 }
 
