@@ -27,7 +27,13 @@ namespace fiximp {
 // How a field is converted and stored: in one pass for the pairs of types
 // an import meets, or by the two steps of convertField and the table
 // field's own store.
-enum class FieldStep : uint8_t { TextIntoAlpha, NumberIntoNumber, NumberIntoShort, DateIntoDate, ConvertThenStore };
+enum class FieldStep : uint8_t {
+  TextIntoAlpha,
+  NumberIntoNumber,  // into N or $
+  NumberIntoShort,
+  DateIntoDate,
+  ConvertThenStore,
+};
 
 struct PlannedField {
   int start = 0;     // first column, counted from 0
@@ -65,8 +71,6 @@ class FieldPlan {
   // blank, and so does one that cannot be stored, which is told to
   // `refused`.
   void storeRecord(const char* record, uint8_t* recordBytes, RefusedFields& refused) const;
-
-  const std::vector<PlannedField>& fields() const { return fields_; }
 
  private:
   std::vector<PlannedField> fields_;
