@@ -18,9 +18,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "The utility set of the Tangrim desktop database as native programs:\n"
     "fiximp imports fixed-width text files into Tangrim tables, in batch or in\n"
-    "its full-screen editor; KORVE prints the cyclic checksums of files;\n"
-    "tabread lists a table; tangrim-install installs Tangrim from its\n"
-    "distribution disks. DOS drives map to directories through DOS_DRIVES.")
+    "its full-screen editor; spectext shows a spec file as text and writes one\n"
+    "from a text; KORVE prints the cyclic checksums of files; tabread lists a\n"
+    "table; tangrim-install installs Tangrim from its distribution disks.\n"
+    "DOS drives map to directories or floppy images through DOS_DRIVES.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -40,10 +41,24 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6, libarchive13")
 endif()
 
+# What Debian asks of every package: the copyright in the machine-readable
+# format, and (a native package) the Debian changelog, gzip'd.
+find_program(TANGRIM_GZIP gzip REQUIRED)
+set(TANGRIM_PACKAGE_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_PACKAGE_NAME})
+set(changelog ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${changelog}
+  COMMAND ${TANGRIM_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${changelog}
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
+  COMMENT "Compressing the changelog"
+  VERBATIM)
+add_custom_target(tangrim_changelog ALL DEPENDS ${changelog})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${changelog} DESTINATION ${TANGRIM_PACKAGE_DOCDIR})
+
 include(CPack)
 
 # Makes the package from this build tree, installs it into a scratch root
-# and runs every installed program there; checks the manual pages.
+# and runs every installed program there; checks the manual pages and the
+# documentation files (and asks lintian, where installed).
 if(TANGRIM_TESTS)
   add_test(NAME Package.InstallsIntoScratchRootAndRuns
     COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check_package.sh ${PROJECT_BINARY_DIR}

@@ -2,7 +2,9 @@
 # Makes the Debian package from a built tree, unpacks it into a scratch root
 # and checks it there: every installed program answers --version, the
 # installer is off the PATH, the dependencies name the libraries the programs
-# link, and each manual page formats without a warning.
+# link, the manual pages are the expected ones and format without a warning,
+# the copyright and changelog are there, and lintian (where installed) gives
+# no error and no warning.
 #   check_package.sh BUILD_DIR VERSION PKGLIBDIR   (exit 77: a tool is missing)
 # (cpack, dpkg-deb and groff; man(1) is used where installed)
 set -uo pipefail
@@ -66,14 +68,16 @@ output=$(cd "$work" && DOS_DRIVES="A=$work" TERM=dumb "$root/usr/bin/tangrim-ins
 [[ "$output" == "install: cannot start the full screen"* ]] ||
   fail "tangrim-install with drive A: did not reach the installer: $output"
 
-# Each manual page is there, gzip'd, and formats without a warning.
+# Exactly these manual pages are there, gzip'd (korve's a link to KORVE's),
+# and each formats without a warning.
 man1="$root/usr/share/man/man1"
-for page in fiximp korve tabread tangrim-install; do
-  [ -f "$man1/$page.1.gz" ] || fail "no manual page $page.1.gz"
-done
+pages=$(cd "$man1" && ls | sort | paste -sd' ')
+expected_pages="KORVE.1.gz fiximp.1.gz korve.1.gz spectext.1.gz tabread.1.gz tangrim-install.1.gz"
+[ "$pages" = "$expected_pages" ] || fail "manual pages are \"$pages\", not \"$expected_pages\""
+[ "$(readlink "$man1/korve.1.gz")" = KORVE.1.gz ] || fail "korve.1.gz is not a link to KORVE.1.gz"
 # man finds each command's page by the command's name (KORVE's in any case).
 if command -v man >/dev/null; then
-  for command in fiximp KORVE korve tabread tangrim-install; do
+  for command in fiximp KORVE korve spectext tabread tangrim-install; do
     MANPATH="$root/usr/share/man" man -w "$command" >/dev/null 2>&1 ||
       fail "man finds no page for $command"
   done
@@ -87,6 +91,26 @@ for page in "$man1"/*.1.gz; do
   fi
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
 done
+
+# The documentation Debian asks for: the copyright in the machine-readable
+# format, and the changelog, whose latest entry is this version.
+doc="$root/usr/share/doc/tangrim-utils"
+docs=$(cd "$doc" 2>/dev/null && ls | sort | paste -sd' ')
+[ "$docs" = "changelog.gz copyright" ] || fail "/usr/share/doc/tangrim-utils holds \"$docs\""
+head -n 1 "$doc/copyright" 2>/dev/null |
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright is not in the machine-readable format"
+latest=$(gzip -dc "$doc/changelog.gz" 2>/dev/null | head -n 1)
+[[ "$latest" == "tangrim-utils ($version) "* ]] ||
+  fail "the changelog's latest entry is \"$latest\", not version $version"
+
+# lintian, where installed: no error and no warning. (The info tags of a
+# test build, which is not hardened, do not count here.)
+if command -v lintian >/dev/null; then
+  if ! tags=$(lintian --fail-on error,warning "$deb" 2>&1); then
+    fail "lintian: $tags"
+  fi
+fi
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed"
