@@ -63,6 +63,7 @@ bench_baseline() {
   cmake --build "$dir/build" -j "$(nproc)" --target "$@" >/dev/null
   BASELINE_BUILD=$dir/build
   BASELINE_NAME="$BENCH_BASELINE@${commit:0:7}"
+  if [[ $commit = "$BENCH_BASELINE"* ]]; then BASELINE_NAME=${commit:0:7}; fi
 }
 
 # The machine's load averages over 1, 5 and 15 minutes.

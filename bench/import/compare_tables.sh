@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Byte comparison of imports: this build's fiximp and the fiximp of another
-# commit (BENCH_BASELINE, default main) run the same batch imports, and
-# every table they write must be the same file, byte for byte (but for the
-# two bytes of the creation stamp, taken from the clock), with the same
-# report on standard output and the same exit status. The cases: the
+# commit (BENCH_BASELINE, default main) run the same batch imports, each
+# after its dry run (--check), and every table they write must be the same
+# file, byte for byte (but for the two bytes of the creation stamp, taken
+# from the clock), with the same reports and exit statuses. The cases: the
 # example of examples/, a generated source of every shape of number, date
 # and text the conversion knows (good and bad), placed anywhere in their
 # columns, with every line end, tabs and a Ctrl-Z; the same appended to a
@@ -104,6 +104,10 @@ run() {
   mkdir -p "$dir"
   cp ./*.TXT ./*.SPC "$dir"
   (cd "$dir" && for spec in "$@"; do
+     # The dry run first, which must report what the import then does.
+     status=0
+     "$fiximp" --check "$spec" </dev/null >>report 2>&1 || status=$?
+     echo "$spec --check: status $status" >>report
      status=0
      "$fiximp" "$spec" </dev/null >>report 2>&1 || status=$?
      echo "$spec: status $status" >>report
