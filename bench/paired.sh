@@ -114,7 +114,7 @@ pair_goal() {
 }
 
 # One round, every command once, starting with number $1; appends
-# "round,name,seconds" lines to $2.
+# "round,command number,seconds,user seconds,system seconds" lines to $2.
 pair_round() {
   local first=$1 times=$2 count=${#pair_names[@]} args=() i k
   for ((i = 0; i < count; i++)); do
@@ -124,11 +124,12 @@ pair_round() {
   done
   hyperfine -N --runs 1 --style none --export-csv "$bench_pair_dir/round.csv" "${args[@]}" >/dev/null ||
     { echo "bench: a command failed; run it by hand: ${pair_commands[*]}" >&2; return 1; }
-  tail -n +2 "$bench_pair_dir/round.csv" | awk -F, -v r="$first" '{ print r "," $1 "," $2 }' >>"$times"
+  # command,mean,stddev,median,user,system,min,max: one run each
+  tail -n +2 "$bench_pair_dir/round.csv" | awk -F, -v r="$first" '{ print r "," $1 "," $2 "," $5 "," $6 }' >>"$times"
 }
 
 # pair_run TITLE: the rounds, then the figures. Leaves the per-round times
-# in $pair_times (round,command number,seconds) for pair_ratio.
+# in $pair_times (see pair_round) for pair_ratio and pair_median.
 pair_run() {
   local title=$1 rounds=${BENCH_ROUNDS:-15} r
   bench_pair_dir=$(mktemp -d "${TMPDIR:-/tmp}/bench-pair.XXXXXX")

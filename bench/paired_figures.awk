@@ -1,5 +1,5 @@
 # The figures of paired rounds (bench/paired.sh). Input lines:
-# round,command number,seconds. Variables: names and goals ("|" between
+# round,command number,seconds,user seconds,system seconds. Variables: names and goals ("|" between
 # commands, the subject first); or ratioOnly with a and b (command
 # numbers), or medianOnly with a.
 
@@ -36,7 +36,15 @@ function ratiosOf(a, b, list,    n, r) {
   return n
 }
 
-{ time[$2, $1] = $3; rounds[$1] = 1 }
+{ time[$2, $1] = $3; userTime[$2, $1] = $4; systemTime[$2, $1] = $5; rounds[$1] = 1 }
+
+# The median over the rounds of command c's values in `of` (user or system).
+function medianOf(of, c,    n, r, list) {
+  n = 0
+  for (r in rounds) list[++n] = of[c, r]
+  sortList(list, n)
+  return quantile(list, n, 0.5)
+}
 
 END {
   if (ratioOnly) {
@@ -51,10 +59,11 @@ END {
   }
   count = split(names, name, "|")
   split(goals, goal, "|")
-  printf "   %-32s %10s %10s\n", "command", "median s", "fastest s"
+  printf "   %-32s %10s %10s %10s %10s\n", "command", "median s", "fastest s", "user s", "system s"
   for (c = 1; c <= count; c++) {
     n = timesOf(c - 1, list)
-    printf "   %-32s %10.4f %10.4f\n", name[c], quantile(list, n, 0.5), list[1]
+    printf "   %-32s %10.4f %10.4f %10.4f %10.4f\n", name[c], quantile(list, n, 0.5), list[1],
+           medianOf(userTime, c - 1), medianOf(systemTime, c - 1)
   }
   if (count < 2) exit
   printf "   %s against each (median of per-round time ratios, quartiles in brackets):\n", name[1]
