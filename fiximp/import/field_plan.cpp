@@ -36,13 +36,27 @@ uint8_t* slotBytes(const PlannedField& field, uint8_t* recordBytes) {
   return true;
 }
 
+// `count` bytes from `from` to `to`. Most texts are short: those of 4 to 16
+// bytes are copied as two pieces that meet or overlap, without a call.
+void copyText(uint8_t* to, const char* from, size_t count) {
+  if (count >= 8 && count <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4 && count < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else {
+    std::memcpy(to, from, count);
+  }
+}
+
 // A text field into an An field: the text as it stands, if it fits. The
 // record is blank, so the bytes behind the text are already zero.
 bool textIntoAlpha(const TrimmedField& columns, const PlannedField& field, uint8_t* recordBytes,
                    std::string_view& shown) {
   const std::string_view text = columns.text();
   if (text.size() > field.slot.size) return refuse(shown, columns.cut());
-  std::memcpy(slotBytes(field, recordBytes), text.data(), text.size());
+  copyText(slotBytes(field, recordBytes), text.data(), text.size());
   return true;
 }
 
@@ -155,11 +169,11 @@ FieldPlan::FieldPlan(const std::vector<ImportField>& fields, std::span<const Fie
 void FieldPlan::storeRecord(const char* record, uint8_t* recordBytes, RefusedFields& refused) const {
   const PlannedField* const first = fields_.data();
   const PlannedField* const end = first + fields_.size();
+  std::string_view shown;  // set by a field that is refused
   for (const PlannedField* field = first; field != end; ++field) {
     const TrimmedField columns = field->window.start >= 0
                                      ? field_scan::trimmedIn16(record, field->window, field->length)
                                      : field_scan::trimmed(record + field->start, field->length);
-    std::string_view shown;
     if (!storeField(columns, *field, recordBytes, shown))
       refused.refused(static_cast<size_t>(field - first), shown);
   }
