@@ -28,8 +28,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
-# The programs link system libraries only (ncursesw, libarchive, the C and
-# C++ runtimes). dpkg-shlibdeps (Debian's dpkg-dev, with `file`) names their
+# The programs link system libraries only (ncursesw, libarchive, SQLite,
+# the C and C++ runtimes). dpkg-shlibdeps (Debian's dpkg-dev, with `file`) names their
 # packages and versions; without it the package lists them by name.
 find_program(TANGRIM_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(TANGRIM_FILE_PROGRAM file)
@@ -38,7 +38,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "mtools")
 if(TANGRIM_DPKG_SHLIBDEPS AND TANGRIM_FILE_PROGRAM)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6, libarchive13")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6, libarchive13, libsqlite3-0")
 endif()
 
 # What Debian asks of every package: the copyright in the machine-readable

@@ -27,19 +27,32 @@ function(tangrim_add_test)
 endfunction()
 
 # tangrim_add_fuzz_target(NAME name SOURCE file CORPUS dir LIBS ...)
-# The target defines LLVMFuzzerTestOneInput. The test suite always replays
-# the kept corpus through it (any compiler); with TANGRIM_FUZZ a real
-# libFuzzer binary <name>_fuzz is built as well.
+# The target defines LLVMFuzzerTestOneInput and may use fuzz/fuzz_support.h.
+# The test suite always replays the kept corpus through it (any compiler);
+# with TANGRIM_FUZZ a real libFuzzer binary <name>_fuzz is built as well.
 function(tangrim_add_fuzz_target)
   cmake_parse_arguments(F "" "NAME;SOURCE;CORPUS" "LIBS" ${ARGN})
   if(TANGRIM_TESTS)
     add_executable(${F_NAME}_replay ${F_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
-    target_link_libraries(${F_NAME}_replay PRIVATE ${F_LIBS})
+    target_link_libraries(${F_NAME}_replay PRIVATE ${F_LIBS} tangrim_fuzz_support)
     add_test(NAME ${F_NAME}_corpus_replay COMMAND ${F_NAME}_replay ${F_CORPUS})
   endif()
   if(TANGRIM_FUZZ)
     add_executable(${F_NAME}_fuzz ${F_SOURCE})
     target_compile_options(${F_NAME}_fuzz PRIVATE -fsanitize=fuzzer)
-    target_link_libraries(${F_NAME}_fuzz PRIVATE ${F_LIBS} -fsanitize=fuzzer)
+    target_link_libraries(${F_NAME}_fuzz PRIVATE ${F_LIBS} tangrim_fuzz_support -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY TANGRIM_FUZZ_TARGETS "${F_NAME} $<TARGET_FILE:${F_NAME}_fuzz> ${F_CORPUS}")
   endif()
+endfunction()
+
+# With TANGRIM_FUZZ: writes fuzz_targets.txt in the build tree, one line per
+# libFuzzer target: its name, its binary and its kept corpus (for
+# scripts/fuzz.sh). Called once, after every target is known.
+function(tangrim_write_fuzz_manifest)
+  if(NOT TANGRIM_FUZZ)
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY TANGRIM_FUZZ_TARGETS)
+  list(JOIN targets "\n" lines)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/fuzz_targets.txt CONTENT "${lines}\n")
 endfunction()

@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
       inputs.emplace_back(argv[i]);
     }
     for (const auto& path : inputs) {
+      // Said before the input runs, so that a failure names it.
+      std::printf("%s\n", path.c_str());
+      std::fflush(stdout);
       std::ifstream in(path, std::ios::binary);
       std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       LLVMFuzzerTestOneInput(bytes.data(), bytes.size());

@@ -4,11 +4,13 @@
 
 #include "install/flows/installer_entry.h"
 #include "platform/dos_path.h"
+#include "platform/program_name.h"
 #include "platform/standard_streams.h"
 #include "platform/write_signals.h"
 
 int main(int argc, char** argv) {
   platform::guardStandardStreams();
+  platform::adoptProgramName("install");
   platform::ignoreWriteSignals();
   platform::initDrives(platform::DriveDefaults::AlsoProgramDirectoryAsA);
   return install::runInstaller(std::vector<std::string>(argv + 1, argv + argc));

@@ -119,11 +119,11 @@ bool checkTerminalType(const char* term, int fd, std::string& whyNot) {
   return true;
 }
 
-void chooseColours() {
+void chooseColours(bool colour) {
   auto& s = state();
   const char* noColour = std::getenv("NO_COLOR");
   s.depth = ColourDepth::monochrome;
-  if ((noColour != nullptr && *noColour != '\0') || !has_colors()) return;
+  if (!colour || (noColour != nullptr && *noColour != '\0') || !has_colors()) return;
   start_color();
   s.defaultColours = use_default_colors() == OK;
   if (COLORS >= 16) s.depth = ColourDepth::sixteen;
@@ -157,7 +157,7 @@ void askForFullSize(std::FILE* out) {
 
 }  // namespace
 
-bool openConsole(std::string& whyNot) {
+bool openConsole(std::string& whyNot, bool colour) {
   auto& s = state();
   if (s.open) return true;
   s.utf8 = isUtf8Locale();
@@ -186,7 +186,7 @@ bool openConsole(std::string& whyNot) {
   s.open = true;
   setModes();
   console_detail::forgetColourPairs();
-  chooseColours();
+  chooseColours(colour);
   readKeyTraits();
   prepareResetSequence();
   pushUndo(undoConsole);

@@ -23,7 +23,8 @@ struct ConsoleState {
   ColourDepth depth = ColourDepth::monochrome;
   bool defaultColours = false;  // the terminal has "default colour" (-1)
   KeyTraits keys;
-  std::optional<PcKey> pendingKey;
+  std::optional<DecodedKey> pendingKey;  // a key (or an invalid one) read ahead
+  bool invalidKeysReported = false;       // reportInvalidConsoleKeys was called
   bool tooSmall = false;
   bool redrawAll = true;
   Cells cells{};

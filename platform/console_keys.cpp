@@ -44,9 +44,37 @@ const ExtraKey kExtraKeys[] = {
 
 enum class Read { key, nothing, gone };
 
-// One input from the library: a PC key, nothing yet (a resize, an invalid
-// key, no key while not waiting), or the terminal's end.
-Read readOnce(PcKey& key, int& errors) {
+constexpr wint_t kEsc = 0x1B;
+
+// The input the library has ready at once, without waiting: a character or
+// a key code, or nothing.
+std::optional<TerminalInput> inputAtOnce() {
+  wint_t input = 0;
+  nodelay(stdscr, TRUE);
+  const int result = wget_wch(stdscr, &input);
+  setReadTimeout();
+  if (result == ERR) return std::nullopt;
+  return TerminalInput{result == KEY_CODE_YES, static_cast<int>(input)};
+}
+
+// An Esc with more input right behind it is Alt with a key (ESC x) or a
+// sequence the library does not know (ESC [ 1 ; 5 H): one key, which the PC
+// keyboard has not got. The rest of such a sequence is taken with it: its
+// parameters and its final character.
+DecodedKey escapeBurst() {
+  std::optional<TerminalInput> next = inputAtOnce();
+  if (!next) return {KeyStatus::key, keys::escape, 1};
+  const bool introducer = !next->isKeyCode && (next->value == '[' || next->value == 'O');
+  while (introducer && (next = inputAtOnce()) && !next->isKeyCode && next->value >= 0x20 &&
+         next->value <= 0x3F) {
+  }
+  return {KeyStatus::invalid, {}, 1};
+}
+
+// One input from the library: a key (or an invalid one, once they are
+// reported), nothing yet (a resize, a skipped invalid key, no key while not
+// waiting), or the terminal's end.
+Read readOnce(DecodedKey& key, int& errors) {
   auto& s = state();
   wint_t input = 0;
   errno = 0;
@@ -62,13 +90,15 @@ Read readOnce(PcKey& key, int& errors) {
     return Read::nothing;
   }
   if (s.tooSmall) return Read::nothing;  // the program carries on once the window is large enough
-  DecodedKey decoded = decodeTerminalInput({isKeyCode, static_cast<int>(input)}, s.keys);
-  if (decoded.status != KeyStatus::key) {
-    beep();
-    return Read::nothing;
+  if (s.invalidKeysReported && !isKeyCode && input == kEsc) {
+    key = escapeBurst();
+    return Read::key;
   }
-  key = decoded.key;
-  return Read::key;
+  key = decodeTerminalInput({isKeyCode, static_cast<int>(input)}, s.keys);
+  if (key.status == KeyStatus::key) return Read::key;
+  if (s.invalidKeysReported) return Read::key;
+  beep();
+  return Read::nothing;
 }
 
 }  // namespace
@@ -84,12 +114,14 @@ void defineExtraKeys() {
 
 using console_detail::state;
 
-std::optional<PcKey> readConsoleKey() {
+void reportInvalidConsoleKeys() { state().invalidKeysReported = true; }
+
+std::optional<DecodedKey> readConsoleKey() {
   auto& s = state();
   if (!s.open) return std::nullopt;
   if (s.pendingKey) return std::exchange(s.pendingKey, std::nullopt);
   int errors = 0;
-  PcKey key;
+  DecodedKey key;
   for (;;) {
     console_detail::Read read = console_detail::readOnce(key, errors);
     if (read == console_detail::Read::key) return key;
@@ -102,7 +134,7 @@ bool consoleKeyWaiting() {
   if (!s.open) return false;
   if (s.pendingKey) return true;
   int errors = 0;
-  PcKey key;
+  DecodedKey key;
   nodelay(stdscr, TRUE);
   console_detail::Read read = console_detail::readOnce(key, errors);
   console_detail::setReadTimeout();

@@ -13,14 +13,17 @@ namespace {
 std::optional<uint64_t> freeSpaceOnce(int drive) {
   auto directory = driveDirectory(drive);
   if (!directory) return std::nullopt;
-  if (isImageDrive(drive)) return 0;  // write-protected: nothing more fits
-
-  struct statvfs info;
-  if (fileSeam().statvfs(directory->c_str(), &info) != 0) return std::nullopt;
-  return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+  if (isWriteProtectedDrive(drive)) return 0;  // a floppy image: nothing more fits
+  return freeSpaceOfDirectory(*directory);
 }
 
 }  // namespace
+
+std::optional<uint64_t> freeSpaceOfDirectory(const std::string& hostDirectory) {
+  struct statvfs info;
+  if (fileSeam().statvfs(hostDirectory.c_str(), &info) != 0) return std::nullopt;
+  return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+}
 
 std::optional<uint64_t> freeSpace(int drive) {
   return retryDeviceErrors([drive] { return freeSpaceOnce(drive); },

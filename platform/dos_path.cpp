@@ -29,7 +29,7 @@ using Parts = std::vector<std::string>;
 struct Drive {
   bool mapped = false;
   std::string directory;  // host directory, absolute, no trailing '/'; "" for images
-  std::unique_ptr<ImageDrive> images;  // a drive whose disks are floppy images
+  std::unique_ptr<ImageDrive> images;  // a drive whose disks are a list of images and directories
   Parts current;          // current directory below it, names as on disk
 };
 
@@ -201,11 +201,11 @@ void mapDrive(int drive, std::string directory) {
   entry.current.clear();
 }
 
-void mapImages(int drive, std::vector<std::string> images) {
+void mapDiskList(int drive, std::vector<std::string> disks) {
   auto& entry = driveMap().drives[drive];
   entry.mapped = true;
   entry.directory.clear();
-  entry.images = std::make_unique<ImageDrive>(drive, std::move(images));
+  entry.images = std::make_unique<ImageDrive>(drive, std::move(disks));
   entry.current.clear();
 }
 
@@ -214,9 +214,10 @@ bool isRegularHostFile(const std::string& path) {
   return fileSeam().stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// "A=/media/floppy,C=/home/me/dos"; a path that is a file, or several
-// separated by '|', are floppy images: "A=/srv/disk1.img|/srv/disk2.img".
-// An entry that is not a letter, '=' and a path is ignored.
+// "A=/media/floppy,C=/home/me/dos"; a path that is a file is a floppy
+// image, and several separated by '|' are the disks of one drive, images
+// or directories: "A=/srv/disk1.img|/srv/disk2". An entry that is not a
+// letter, '=' and a path is ignored.
 bool mapEntry(std::string_view entry, const std::string& cwd) {
   if (entry.size() < 3 || entry[1] != '=') return false;
   char letter = asciiUpper(entry[0]);
@@ -228,7 +229,7 @@ bool mapEntry(std::string_view entry, const std::string& cwd) {
   if (target.find('|') == std::string_view::npos && !isRegularHostFile(paths.front())) {
     mapDrive(letter - 'A', paths.front());
   } else {
-    mapImages(letter - 'A', std::move(paths));
+    mapDiskList(letter - 'A', std::move(paths));
   }
   return true;
 }
@@ -270,8 +271,8 @@ struct Resolved {
 };
 
 // The host directory a drive is served from: its own, or the tree of the
-// image in it (copied out the first time); nullopt with errno ENOMEDIUM
-// when that image cannot be read.
+// disk in it (an image's copied out the first time); nullopt with errno
+// ENOMEDIUM when that disk cannot be read.
 std::optional<std::string> driveBase(int drive) {
   Drive& entry = driveMap().drives[drive];
   if (entry.images) return entry.images->tree();
@@ -380,9 +381,13 @@ bool driveMapped(int drive) {
   return validDrive(drive);
 }
 
-bool isImageDrive(int drive) {
+bool isDiskListDrive(int drive) {
   ensureInitialised();
   return validDrive(drive) && driveMap().drives[drive].images != nullptr;
+}
+
+bool isWriteProtectedDrive(int drive) {
+  return isDiskListDrive(drive) && driveMap().drives[drive].images->insertedIsImage();
 }
 
 int currentDrive() {
@@ -431,7 +436,7 @@ std::string missingDriveText() {
   if (const auto& images = driveMap().drives[drive].images) {
     if (!driveMap().lastWriteRefused) return "";
     return std::string("drive ") + static_cast<char>('A' + drive) + ": holds the floppy image " +
-           images->insertedImage() + ", which is write-protected";
+           images->insertedDisk() + ", which is write-protected";
   }
   const std::string& directory = driveMap().drives[drive].directory;
   if (isHostDirectory(directory)) return "";
@@ -463,7 +468,7 @@ std::optional<std::string> hostPath(std::string_view dosPath) {
 }
 
 std::optional<std::string> hostPathForWriting(std::string_view dosPath) {
-  if (const int drive = driveOf(dosPath); isImageDrive(drive)) {
+  if (const int drive = driveOf(dosPath); isWriteProtectedDrive(drive)) {
     driveMap().lastDrive = drive;
     driveMap().lastWriteRefused = true;
     errno = EROFS;
@@ -484,13 +489,18 @@ bool markerPresent(std::string_view markerPath) {
 
 }  // namespace
 
+void rereadChangedImages(int drive) {
+  if (isDiskListDrive(drive)) driveMap().drives[drive].images->forgetChangedImages();
+}
+
 bool insertDiskHolding(int drive, std::string_view markerPath) {
-  if (!isImageDrive(drive)) return false;
+  if (!isDiskListDrive(drive)) return false;
+  rereadChangedImages(drive);
   Drive& entry = driveMap().drives[drive];
   const size_t was = entry.images->inserted();
   const Parts wasCurrent = entry.current;
   const int saved = errno;
-  for (size_t index = 0; index < entry.images->imageCount(); ++index) {
+  for (size_t index = 0; index < entry.images->diskCount(); ++index) {
     entry.images->insert(index);
     // A disk just put in the drive is at its root, as DOS finds it.
     entry.current = index == was ? wasCurrent : Parts{};

@@ -6,15 +6,16 @@
 // absolute path taken as it is. Existing names are found without regard to
 // case, as on DOS.
 //
-// A drive can also be floppy images: an entry whose path is a regular file,
-// or several paths separated by '|', names the disks of one drive
-// ("A=/srv/set35/disk1.img|/srv/set35/disk2.img"; a single image that may
-// be missing at start is written with a '|' after it). The first image is
-// in the drive at start. Its tree is read with mtools into a private
-// scratch directory the first time the drive is used, and the drive is
-// served from there; such a drive is write-protected (EROFS). An image that
-// is missing or cannot be read makes the drive not ready, with the reason
-// on standard error. insertDiskHolding changes the disk.
+// A drive can also be a floppy image, an entry whose path is a regular
+// file, or a list of disks: several paths separated by '|', each an image
+// or a directory ("A=/srv/set35/disk1.img|/srv/set35/disk2.img",
+// "A=/srv/set/disk1|/srv/set/disk2"; a single image that may be missing at
+// start is written with a '|' after it). The first disk is in the drive at
+// start. A directory is served as it is; an image's tree is read with
+// mtools into a private scratch directory the first time it is used, and
+// served from there, write-protected (EROFS). A disk that is missing or
+// cannot be read makes the drive not ready, with the reason on standard
+// error. insertDiskHolding changes the disk.
 #pragma once
 
 #include <optional>
@@ -51,15 +52,21 @@ int currentDrive();
 bool setCurrentDrive(int drive);       // false if the drive is not mapped
 int logicalDriveCount();               // position of the highest mapped letter (A = 1)
 bool driveMapped(int drive);
-bool driveReady(int drive);            // mapped and its directory (its image's tree) is there
-bool isImageDrive(int drive);          // its disks are floppy images
-// For a drive of floppy images: puts in the drive the first of its images
+bool driveReady(int drive);            // mapped and its directory (its disk's tree) is there
+bool isDiskListDrive(int drive);       // its disks are a list of images and directories
+bool isWriteProtectedDrive(int drive);  // the disk in it is a floppy image
+// For a drive of a disk list: every image whose file changed since its tree
+// was read (another file put in its place, or the file rewritten) is read
+// again when next used. A disk request calls it, as a user may have changed
+// the disks meanwhile.
+void rereadChangedImages(int drive);
+// For a drive of a disk list: puts in the drive the first of its disks
 // whose tree holds `markerPath` (a DOS path, as a disk request names its
 // marker), at its root as a freshly inserted disk is, and returns true; when
-// none does, the drive keeps the disk it had and the answer is false. An
-// image that cannot be read is passed over (why, once, on standard error).
-// A drive of a host directory is left alone (false): its disk is changed
-// outside the program.
+// none does, the drive keeps the disk it had and the answer is false.
+// Images that changed are read again first; a disk that cannot be read is
+// passed over (why, once, on standard error). A drive of a host directory
+// is left alone (false): its disk is changed outside the program.
 bool insertDiskHolding(int drive, std::string_view markerPath);
 // The drive a DOS path lies on (its letter, else the current drive); -1 for
 // a host path ('/...') or a drive that is not mapped.
@@ -72,8 +79,8 @@ bool isNotReadyError(int errorNumber);
 // there: "drive D: is mapped to /mnt/usb, which is missing" when that
 // drive's host directory does not exist, "drive A: holds the floppy image
 // /srv/d.img, which is write-protected" when a write was refused there;
-// otherwise "" (why an image cannot be read is told on standard error when
-// it is first met). For the message of
+// otherwise "" (why a disk of a list cannot be read is told on standard
+// error when it is first met). For the message of
 // a failure that path met (ENOENT alone would not say which directory).
 std::string missingDriveText();
 
@@ -90,7 +97,7 @@ bool changeDirectory(std::string_view dosPath);
 // the way could not be looked at because its drive is not ready.
 std::optional<std::string> hostPath(std::string_view dosPath);
 // As hostPath, for a path about to be created, written, removed or changed:
-// a path on a drive of floppy images fails with EROFS, as on a
+// a path on a drive that holds a floppy image fails with EROFS, as on a
 // write-protected disk.
 std::optional<std::string> hostPathForWriting(std::string_view dosPath);
 // The host directory of the current drive's current directory: where a

@@ -31,6 +31,9 @@ constexpr size_t kSectorSizeAt = 11;
 constexpr size_t kSmallTotalAt = 19;
 constexpr size_t kLargeTotalAt = 32;
 constexpr size_t kBootFieldsEnd = 36;
+// The largest floppy, 3.5-inch extra density (2.88 MB). A larger file is
+// no floppy image, and copying its tree could fill the scratch disk.
+constexpr off_t kLargestFloppyBytes = 2949120;
 
 // The bytes the boot sector says the volume takes; nullopt when it does not
 // look like a FAT boot sector (mtools then says what it makes of it).
@@ -49,6 +52,9 @@ std::string checkImageFile(const std::string& image) {
   if (fileSeam().stat(image.c_str(), &info) != 0)
     return errno == ENOENT ? "is missing" : std::string("cannot be read: ") + std::strerror(errno);
   if (!S_ISREG(info.st_mode)) return "is not a file";
+  if (info.st_size > kLargestFloppyBytes)
+    return "is not a floppy image: it has " + std::to_string(info.st_size) + " bytes, more than the " +
+           std::to_string(kLargestFloppyBytes) + " of the largest floppy";
   const int fd = fileSeam().open(image.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) return std::string("cannot be read: ") + std::strerror(errno);
   std::array<uint8_t, kBootFieldsEnd> boot{};

@@ -10,8 +10,9 @@ namespace platform {
 // Copies the tree of the FAT image `image` into the existing empty
 // directory `destination`. Returns "" when the tree is there, else why
 // not, for the user ("is not a FAT disk image mtools can read (...)",
-// "is damaged: ...", "is missing"); the destination may then hold part of
-// the tree.
+// "is damaged: ...", "is missing", "is not a floppy image: it has ... bytes"
+// for a file larger than the largest floppy); the destination may then
+// hold part of the tree.
 std::string extractImage(const std::string& image, const std::string& destination);
 
 }  // namespace platform

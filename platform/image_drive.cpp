@@ -17,13 +17,36 @@ bool ImageDrive::FileStamp::operator==(const FileStamp& other) const {
          modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
 }
 
-ImageDrive::ImageDrive(int drive, std::vector<std::string> images) : drive_(drive) {
-  for (std::string& image : images) disks_.push_back({std::move(image), "", "", {}});
+namespace {
+
+bool isHostDirectory(const std::string& path) {
+  struct stat info;
+  return fileSeam().stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+ImageDrive::ImageDrive(int drive, std::vector<std::string> disks) : drive_(drive) {
+  for (std::string& path : disks) disks_.push_back({.path = std::move(path)});
 }
 
 ImageDrive::~ImageDrive() {
-  for (const Disk& disk : disks_)
-    if (!disk.tree.empty()) removeScratchDirectory(disk.tree);
+  for (Disk& disk : disks_) forgetTree(disk);
+}
+
+bool ImageDrive::insertedIsImage() const { return !isHostDirectory(disks_[inserted_].path); }
+
+void ImageDrive::forgetTree(Disk& disk) {
+  if (disk.tree.empty()) return;
+  removeScratchDirectory(disk.tree);
+  disk.tree.clear();
+}
+
+void ImageDrive::forgetChangedImages() {
+  const int saved = errno;
+  for (Disk& disk : disks_)
+    if (!disk.tree.empty() && !(stampOf(disk.path) == disk.copiedFrom)) forgetTree(disk);
+  errno = saved;
 }
 
 ImageDrive::FileStamp ImageDrive::stampOf(const std::string& image) {
@@ -38,6 +61,7 @@ std::optional<std::string> ImageDrive::treeOf(size_t index) {
     return std::nullopt;
   }
   Disk& disk = disks_[index];
+  if (isHostDirectory(disk.path)) return disk.path;
   if (disk.tree.empty() && !copyTree(disk, index)) {
     errno = ENOMEDIUM;
     return std::nullopt;
@@ -47,15 +71,15 @@ std::optional<std::string> ImageDrive::treeOf(size_t index) {
 
 bool ImageDrive::copyTree(Disk& disk, size_t index) {
   const int saved = errno;
-  const FileStamp now = stampOf(disk.image);
+  const FileStamp now = stampOf(disk.path);
   if (!disk.problem.empty() && now == disk.failedOn) return false;
   const char letter = static_cast<char>('A' + drive_);
   std::string problem;
   if (auto directory = makeScratchDirectory(std::string("drive-") + letter + std::to_string(index + 1))) {
-    problem = extractImage(disk.image, *directory);
+    problem = extractImage(disk.path, *directory);
     if (problem.empty()) {
-      noteScratchContents(*directory);
       disk.tree = *directory;
+      disk.copiedFrom = now;
     } else {
       removeScratchDirectory(*directory);
     }
@@ -73,7 +97,7 @@ bool ImageDrive::copyTree(Disk& disk, size_t index) {
 
 std::string ImageDrive::describe(const Disk& disk) const {
   if (disk.problem.empty()) return "";
-  return std::string("drive ") + static_cast<char>('A' + drive_) + ": " + disk.image + " " + disk.problem;
+  return std::string("drive ") + static_cast<char>('A' + drive_) + ": " + disk.path + " " + disk.problem;
 }
 
 std::string ImageDrive::problem() const { return inserted_ < disks_.size() ? describe(disks_[inserted_]) : ""; }

@@ -106,13 +106,15 @@ TEST_F(ImageDrives, ImageListsInDosDrives) {
   };
   for (const Case& c : {Case{"A=one.img|two.img", true, true}, Case{"A=one.img", true, true},
                         Case{"A=floppy", false, true}, Case{"A=gone.img", false, false},
-                        Case{"A=gone.img|", true, false}, Case{"A=gone.img|one.img", true, false}}) {
+                        Case{"A=gone.img|", true, false}, Case{"A=gone.img|one.img", true, false},
+                        Case{"A=floppy|", true, true}, Case{"A=floppy|one.img", true, true},
+                        Case{"A=nodir|floppy", true, false}}) {
     SCOPED_TRACE(c.drives);
     ::testing::internal::CaptureStderr();
     box.useDrives(c.drives);
-    EXPECT_EQ(isImageDrive(A), c.images);
+    EXPECT_EQ(isDiskListDrive(A), c.images);
     EXPECT_EQ(driveReady(A), c.ready);
-    EXPECT_FALSE(isImageDrive(C));
+    EXPECT_FALSE(isDiskListDrive(C));
     ::testing::internal::GetCapturedStderr();
   }
   box.useDrives("A=|,C=.");
@@ -213,6 +215,8 @@ TEST_F(ImageDrives, AnImageThatCannotBeReadMakesTheDriveNotReady) {
       {"damaged", one.substr(0, 100000), " is damaged: it has 100000 bytes, its boot sector says 1474560"},
       {"missing", "", " is missing"},
       {"not FAT", std::string(4000, 'x'), " is not a FAT disk image mtools can read (mcopy: "},
+      {"larger than a floppy", std::string(2949121, 'x'),
+       " is not a floppy image: it has 2949121 bytes, more than the 2949120 of the largest floppy"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,6 +250,81 @@ TEST_F(ImageDrives, ARequestPassesOverImagesThatCannotBeRead) {
   EXPECT_TRUE(insertDiskHolding(A, "A:\\DISK2"));
   EXPECT_EQ(bytesOf("A:\\TWO.TXT"), "second disk");
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("gone.img is missing"), std::string::npos);
+}
+
+// Directories in a list are disks as images are: a request takes the
+// first disk of either kind that holds its marker. A directory is served
+// as it is and written as any mapped directory; an image stays
+// write-protected.
+TEST_F(ImageDrives, AListMayNameDirectoriesAndMixThemWithImages) {
+  box.makeFile("set/disk1/ONE.TXT", "first directory");
+  box.makeFile("set/disk3/DISK3/INSIDE.TXT", "in disk 3");
+  box.useDrives("A=set/disk1|two.img|set/disk3,C=.");
+  EXPECT_EQ(bytesOf("A:\\one.txt"), "first directory");
+  EXPECT_EQ(hostPath("A:\\ONE.TXT"), box.path("set/disk1/ONE.TXT"));
+  EXPECT_TRUE(scratchDirectories().empty());  // nothing is copied of a directory
+  const int made = openFile("A:\\MADE.TXT", OpenMode::Create);
+  EXPECT_GE(made, 0);
+  closeFile(made);
+  EXPECT_GT(freeSpace(A).value_or(0), 0u);
+
+  EXPECT_TRUE(insertDiskHolding(A, "A:\\DISK2"));
+  EXPECT_EQ(bytesOf("A:\\TWO.TXT"), "second disk");
+  errno = 0;
+  EXPECT_LT(openFile("A:\\MADE.TXT", OpenMode::Create), 0);
+  EXPECT_EQ(errno, EROFS);
+  EXPECT_EQ(freeSpace(A), std::optional<uint64_t>(0));
+
+  EXPECT_TRUE(insertDiskHolding(A, "A:\\DISK3\\INSIDE.TXT"));
+  EXPECT_EQ(bytesOf("A:\\DISK3\\INSIDE.TXT"), "in disk 3");
+  EXPECT_TRUE(insertDiskHolding(A, "A:\\MADE.TXT"));
+  EXPECT_TRUE(fileExists("A:\\ONE.TXT"));
+}
+
+// An image replaced while in use, by another file put in its place or by
+// its own file rewritten, is read again at the next disk request; until
+// then the drive keeps serving the tree it read.
+TEST_F(ImageDrives, AnImageReplacedInUseIsReadAgainAtTheNextRequest) {
+  makeImage("new.img", {{"NEW.TXT", "replaced"}});
+  box.useDrives("A=one.img|two.img");
+  ASSERT_EQ(bytesOf("A:\\ONE.TXT"), "first disk");
+  fs::rename(box.path("new.img"), box.path("one.img"));
+  EXPECT_TRUE(fileExists("A:\\ONE.TXT"));
+  EXPECT_TRUE(insertDiskHolding(A, "A:\\NEW.TXT"));
+  EXPECT_EQ(bytesOf("A:\\NEW.TXT"), "replaced");
+  EXPECT_FALSE(fileExists("A:\\ONE.TXT"));
+  EXPECT_EQ(scratchDirectories().size(), 1u) << "the old copy is left";
+
+  box.makeFile("one.img", box.readFile("two.img"));
+  rereadChangedImages(A);
+  EXPECT_EQ(bytesOf("A:\\TWO.TXT"), "second disk");
+  EXPECT_FALSE(fileExists("A:\\NEW.TXT"));
+}
+
+// A fatal signal while an image's tree is being copied: the copying
+// program is ended and reaped, and the scratch directory it was filling is
+// removed with everything in it.
+TEST_F(ImageDrives, AFatalSignalWhileAnImageIsReadEndsTheCopyAndLeavesNothing) {
+  // A stand-in for mcopy that writes part of a tree, notes its process
+  // number and waits.
+  const std::string pidFile = box.path("mcopy.pid");
+  box.makeFile("bin/mcopy", "#!/bin/sh\nfor last; do :; done\nmkdir -p \"$last/SUB/DEEPER\"\n"
+                            "echo part > \"$last/SUB/DEEPER/PART.TXT\"\necho top > \"$last/TOP.TXT\"\n"
+                            "echo $$ > " + pidFile + ".new && mv " + pidFile + ".new " + pidFile + "\nexec sleep 60\n");
+  fs::permissions(box.path("bin/mcopy"), fs::perms::owner_all);
+  ScopedEnv path{"PATH", box.path("bin") + ":" + std::getenv("PATH")};
+  testing::StartedChild child = testing::startInChild({}, [&] {
+    box.useDrives("A=one.img");
+    return fileExists("A:\\ONE.TXT") ? 0 : 1;
+  });
+  for (int i = 0; i < 500 && !fs::exists(pidFile); ++i) ::usleep(20000);
+  ASSERT_TRUE(fs::exists(pidFile)) << "the copy never started";
+  const pid_t copying = std::stoi(box.readFile("mcopy.pid"));
+  ::kill(child.pid(), SIGTERM);
+  const testing::Outcome outcome = child.finish();
+  EXPECT_EQ(outcome.status, 128 + SIGTERM) << outcome.err;
+  EXPECT_NE(::kill(copying, 0), 0) << "the copying program goes on";
+  EXPECT_TRUE(scratchDirectories().empty());
 }
 
 TEST_F(ImageDrives, NoScratchDirectoryIsLeftOnAnyWayOut) {

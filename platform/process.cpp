@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/exit_hooks.h"
 #include "platform/write_signals.h"
 
 extern char** environ;
@@ -46,6 +48,36 @@ int spawnQuietly(const ProgramCall& call, pid_t& child, int errorFd = -1) {
   return error;
 }
 
+// The program being run and waited for; 0 when none.
+volatile sig_atomic_t waitedChild = 0;
+
+// Async-signal-safe: kill and waitpid.
+void endWaitedChild(bool /*fromSignal*/) {
+  const pid_t child = waitedChild;
+  waitedChild = 0;
+  if (child <= 0) return;
+  ::kill(child, SIGKILL);
+  while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// While one lives, should this program end (on a fatal signal above all),
+// the program it runs is ended and reaped first: its undo is the newest,
+// so it runs before those that remove what that program may be writing
+// into (a scratch directory being filled), and nothing goes on writing
+// there after this program has gone.
+class WaitedChild {
+ public:
+  WaitedChild() { pushUndo(endWaitedChild); }
+  ~WaitedChild() {
+    waitedChild = 0;
+    popUndo(endWaitedChild);
+  }
+  WaitedChild(const WaitedChild&) = delete;
+  WaitedChild& operator=(const WaitedChild&) = delete;
+  void started(pid_t child) { waitedChild = child; }
+};
+
 ProgramOutcome waitForEnd(pid_t child) {
   int status = 0;
   pid_t waited;
@@ -78,9 +110,11 @@ int execInDirectory(const ProgramCall& call) {
 }  // namespace
 
 ProgramOutcome runProgramAndWait(const ProgramCall& call) {
+  WaitedChild waited;
   pid_t child = -1;
   if (const int error = spawnQuietly(call, child); error != 0)
     return {.end = ProgramEnd::NotStarted, .error = error};
+  waited.started(child);
   return waitForEnd(child);
 }
 
@@ -88,6 +122,7 @@ ProgramOutcome runProgramAndWait(const ProgramCall& call, std::string& errorOutp
   errorOutput.clear();
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {.end = ProgramEnd::NotStarted, .error = errno};
+  WaitedChild waited;
   pid_t child = -1;
   const int error = spawnQuietly(call, child, pipeFds[1]);
   ::close(pipeFds[1]);
@@ -95,6 +130,7 @@ ProgramOutcome runProgramAndWait(const ProgramCall& call, std::string& errorOutp
     ::close(pipeFds[0]);
     return {.end = ProgramEnd::NotStarted, .error = error};
   }
+  waited.started(child);
   // Read to the end, so that the program never waits on a full pipe.
   char buffer[1024];
   for (;;) {

@@ -43,7 +43,10 @@ struct ProgramOutcome {
 
 // Runs the program with its standard output sent to /dev/null (standard
 // input and error are this program's) and waits for its end. The write
-// signals get their default handling in it, as any program expects.
+// signals get their default handling in it, as any program expects. Should
+// this program end on a fatal signal while it waits, the program is killed
+// and reaped first, before the undos (exit_hooks.h) remove what it may be
+// writing into.
 ProgramOutcome runProgramAndWait(const ProgramCall& call);
 // The same, with its standard error collected into `errorOutput` instead of
 // reaching this program's (a full-screen program's display would be

@@ -1,5 +1,7 @@
 #include "platform/scratch_directories.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -18,13 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ScratchDirectory {
-  std::string path;
-  std::vector<std::string> entries;  // each below its parent's place: removable in order
-};
+// How deep a fatal signal follows a scratch tree: a floppy's tree is far
+// shallower, and each level takes a listing buffer of the signal's stack.
+constexpr int kSignalRemovalDepth = 32;
+constexpr size_t kListingBytes = 1024;
 
 struct Scratch {
-  std::vector<ScratchDirectory> directories;
+  std::vector<std::string> directories;
   bool undoPushed = false;
   // What a fatal signal removes: NUL-ended paths, an empty one last. Only
   // ever swapped whole, so a signal finds either the old list or the new.
@@ -42,10 +45,7 @@ Scratch& scratch() {
 void publishSignalList() {
   auto& s = scratch();
   std::string text;
-  for (const ScratchDirectory& directory : s.directories) {
-    for (const std::string& entry : directory.entries) text += entry + '\0';
-    text += directory.path + '\0';
-  }
+  for (const std::string& directory : s.directories) text += directory + '\0';
   text += '\0';
   auto list = std::make_unique<char[]>(text.size());
   std::copy(text.begin(), text.end(), list.get());
@@ -53,14 +53,47 @@ void publishSignalList() {
   s.signalList = std::move(list);  // the old list is freed only after the swap
 }
 
-// Async-signal-safe: unlink and rmdir only.
+bool isDotOrDotDot(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+void removeEverythingBelow(int fd, int depth);
+
+// Async-signal-safe, as everything below: one entry of the directory open
+// as `fd`, a directory with everything in it.
+bool removeEntry(int fd, const char* name, int depth) {
+  if (::unlinkat(fd, name, 0) == 0) return true;
+  if (errno != EISDIR || depth >= kSignalRemovalDepth) return false;
+  const int below = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (below >= 0) removeEverythingBelow(below, depth + 1);
+  return ::unlinkat(fd, name, AT_REMOVEDIR) == 0;
+}
+
+// Removes everything below the directory open as `fd` (openat, getdents64,
+// unlinkat), and closes it. A listing changes as its entries go, so it is
+// read again until a reading removes nothing more.
+void removeEverythingBelow(int fd, int depth) {
+  alignas(dirent64) char listing[kListingBytes];
+  for (bool removedAny = true; removedAny && ::lseek(fd, 0, SEEK_SET) == 0;) {
+    removedAny = false;
+    for (long got; (got = ::getdents64(fd, listing, sizeof listing)) > 0;) {
+      for (long at = 0; at < got;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(listing + at);
+        at += entry->d_reclen;
+        if (!isDotOrDotDot(entry->d_name) && removeEntry(fd, entry->d_name, depth)) removedAny = true;
+      }
+    }
+  }
+  ::close(fd);
+}
+
 void removeListed() {
-  const char* entry = scratch().publishedList.load();
-  if (entry == nullptr) return;
-  while (*entry != '\0') {
-    if (::unlink(entry) != 0) ::rmdir(entry);
-    while (*entry != '\0') ++entry;
-    ++entry;
+  const char* directory = scratch().publishedList.load();
+  if (directory == nullptr) return;
+  for (; *directory != '\0'; directory += std::strlen(directory) + 1) {
+    const int fd = ::open(directory, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) removeEverythingBelow(fd, 0);
+    ::rmdir(directory);
   }
 }
 
@@ -71,7 +104,7 @@ void removeAll(bool fromSignal) {
   }
   auto& s = scratch();
   std::error_code error;
-  for (const ScratchDirectory& directory : s.directories) fs::remove_all(directory.path, error);
+  for (const std::string& directory : s.directories) fs::remove_all(directory, error);
   s.directories.clear();
   s.undoPushed = false;
   publishSignalList();
@@ -95,33 +128,16 @@ std::optional<std::string> makeScratchDirectory(const std::string& tag) {
   std::string path =
       temporaryDirectory() + "/tangrim-" + tag + "-" + std::to_string(::getpid()) + "-XXXXXXXX";
   if (::mkdtemp(path.data()) == nullptr) return std::nullopt;
-  s.directories.push_back({path, {}});
+  s.directories.push_back(path);
   publishSignalList();
   return path;
-}
-
-void noteScratchContents(const std::string& directory) {
-  auto& s = scratch();
-  auto found = std::find_if(s.directories.begin(), s.directories.end(),
-                            [&](const ScratchDirectory& d) { return d.path == directory; });
-  if (found == s.directories.end()) return;
-  // Listed parents first; reversed, every entry comes before its directory.
-  std::vector<std::string> entries;
-  std::error_code error;
-  for (fs::recursive_directory_iterator it(directory, error), end; !error && it != end; it.increment(error))
-    entries.push_back(it->path().string());
-  std::reverse(entries.begin(), entries.end());
-  found->entries = std::move(entries);
-  publishSignalList();
 }
 
 void removeScratchDirectory(const std::string& directory) {
   auto& s = scratch();
   std::error_code error;
   fs::remove_all(directory, error);
-  s.directories.erase(std::remove_if(s.directories.begin(), s.directories.end(),
-                                     [&](const ScratchDirectory& d) { return d.path == directory; }),
-                      s.directories.end());
+  std::erase(s.directories, directory);
   publishSignalList();
 }
 

@@ -2,11 +2,10 @@
 //
 // Each is made below $TMPDIR (else /tmp) as "tangrim-TAG-PID-XXXXXXXX",
 // mode 0700. A normal end (return from main, std::exit, exitProgram)
-// removes them with everything in them. A fatal signal may use only
-// async-signal-safe calls: it unlinks the entries of a list that is drawn up
-// in advance, whenever a directory's contents are noted, so a signal that
-// comes while a directory is being filled can leave that directory behind
-// (its name says whose it was). SIGKILL leaves them all.
+// removes them with everything in them. So does a fatal signal, with
+// async-signal-safe calls only, whatever is being written into them at
+// that moment (a program filling one is ended first: process.h). SIGKILL
+// leaves them all (their names say whose they were).
 #pragma once
 
 #include <optional>
@@ -16,9 +15,6 @@ namespace platform {
 
 // A new empty scratch directory; nullopt with errno when none can be made.
 std::optional<std::string> makeScratchDirectory(const std::string& tag);
-// The directory has been filled: its entries go on the list a fatal signal
-// removes.
-void noteScratchContents(const std::string& directory);
 // Removes one scratch directory and everything in it now.
 void removeScratchDirectory(const std::string& directory);
 

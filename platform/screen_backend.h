@@ -25,7 +25,8 @@ class ScreenBackend {
   virtual ~ScreenBackend() = default;
 
   // Starts full-screen mode. False, with a message for the
-  // user, when it cannot; `colour` is false for a monochrome display.
+  // user, when it cannot. `colour` false on entry asks for the monochrome
+  // display; on return it is false for a monochrome display.
   virtual bool begin(bool& colour, std::string& whyNot) = 0;
   // Gives the display back.
   virtual void end() {}

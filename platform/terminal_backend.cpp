@@ -9,7 +9,7 @@ namespace platform {
 
 bool TerminalBackend::begin(bool& colour, std::string& whyNot) {
   std::fflush(stdout);  // what was written before full-screen mode goes first
-  if (!openConsole(whyNot)) return false;
+  if (!openConsole(whyNot, colour)) return false;
   colour = consoleHasColour();
   return true;
 }
@@ -25,8 +25,8 @@ void TerminalBackend::consoleOutput(std::string_view bytes) {
 }
 
 KeyEvent TerminalBackend::nextKey() {
-  std::optional<PcKey> key = readConsoleKey();
-  if (key) return {KeyEvent::pressed, {key->ascii, key->code}};
+  std::optional<DecodedKey> key = readConsoleKey();
+  if (key) return {key->status == KeyStatus::key ? KeyEvent::pressed : KeyEvent::invalid, key->key};
   // Nobody can type any more: waiting on would hang, and every key is gone.
   closeConsole();
   std::fputs("The terminal has gone away.\n", stderr);

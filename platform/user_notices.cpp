@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/printable_text.h"
 
 namespace platform {
 namespace {
@@ -17,8 +18,10 @@ std::vector<std::string>& heldLines() {
   return *lines;
 }
 
+// A line may quote a tool's message about an image, which may name
+// anything the image holds.
 void writeLine(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fprintf(stderr, "%s\n", printableText(line).c_str());
   std::fflush(stderr);
 }
 

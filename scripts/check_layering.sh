@@ -4,7 +4,8 @@
 # no program; inside the programs, the table library knows nothing of the
 # rest of fiximp, and the installer's services nothing of its flows but the
 # sort-order stamp (installing a sort-order file reads its name). The
-# terminal library is used inside platform/ alone.
+# terminal library is used inside platform/ alone, SQLite in tabread's
+# sqlite_ files alone.
 set -u
 root=${1:-$(dirname "$0")/..}
 cd "$root" || exit 2
@@ -31,6 +32,7 @@ refuse install/services '#include "install/flows/' "the installer's services inc
   ':[0-9]+:#include "install/flows/sort_order_stamp\.h"$'
 refuse tools '#include "(install|korve)/|#include "fiximp/(shell|screen|import)/' "a tool includes more than the table and spec libraries"
 refuse . '#include <(n?curses(w)?|term)\.h>' "the terminal library outside platform/" '^\./(platform|build[^/]*)/'
+refuse . '#include <sqlite3\.h>' "the SQLite library outside tabread's sqlite_ files" '^\./(tools/tabread/sqlite_[a-z_]+\.(h|cpp)|build[^/]*/)'
 
 [ "$status" = 0 ] && echo "layering holds"
 exit "$status"

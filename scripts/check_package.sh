@@ -36,7 +36,7 @@ dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x $deb"; exit 1; }
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for library in libncursesw6 libarchive13 libstdc++6 libc6; do
+for library in libncursesw6 libarchive13 libsqlite3-0 libstdc++6 libc6; do
   case ", $depends," in
     *", $library "* | *", $library,"*) ;;
     *) fail "Depends does not name $library" ;;
@@ -47,7 +47,7 @@ done
 # Only system libraries are linked, so no library path is needed.
 declare -A programs=(
   [usr/bin/fiximp]=fiximp [usr/bin/KORVE]=KORVE [usr/bin/korve]=KORVE
-  [usr/bin/tabread]=tabread [usr/bin/spectext]=spectext [usr/bin/tangrim-install]=install
+  [usr/bin/tabread]=tabread [usr/bin/spectext]=spectext [usr/bin/tangrim-install]=tangrim-install
   ["usr/$pkglibdir/install"]=install ["usr/$pkglibdir/unpacker"]=unpacker)
 for program in "${!programs[@]}"; do
   [ -x "$root/$program" ] || { fail "/$program is not installed"; continue; }
@@ -65,7 +65,7 @@ status=$?
   fail "tangrim-install without drive A: ended with $status: $output"
 # With A: named, the installer itself runs (and finds no terminal here).
 output=$(cd "$work" && DOS_DRIVES="A=$work" TERM=dumb "$root/usr/bin/tangrim-install" </dev/null 2>&1)
-[[ "$output" == "install: cannot start the full screen"* ]] ||
+[[ "$output" == "tangrim-install: cannot start the full screen"* ]] ||
   fail "tangrim-install with drive A: did not reach the installer: $output"
 
 # Exactly these manual pages are there, gzip'd (korve's a link to KORVE's),

@@ -2,16 +2,19 @@
 # Installs the Debian packages the build needs, where missing.
 #   setup.sh [--tests] [EXTRA_PACKAGE...]
 # --tests adds what the test suite needs beyond the build (GoogleTest, the
-# pseudo-terminal and clock tools, and the tools that make, read and check
-# the package and its manual pages); the package and the benchmarks name the
-# tools they use. The package manager's progress goes to a log, shown only
-# when the installation fails: what is installed is said in one line.
+# pseudo-terminal and clock tools, the tools that make, read and check the
+# package and its manual pages, sqlite3 for the README's examples, and clang
+# with its sanitizer and libFuzzer runtimes for the fuzz targets); the
+# package and the benchmarks name the tools they use. The package manager's
+# progress goes to a log, shown only when the installation fails: what is
+# installed is said in one line.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libncurses-dev libarchive-dev mtools dosfstools)
+packages=(build-essential cmake pkg-config libncurses-dev libarchive-dev libsqlite3-dev mtools dosfstools)
 if [ "${1-}" = --tests ]; then
   shift
-  packages+=(libgtest-dev libgmock-dev tmux faketime libfaketime dpkg-dev file groff-base man-db lintian)
+  packages+=(libgtest-dev libgmock-dev tmux faketime libfaketime dpkg-dev file groff-base man-db lintian sqlite3
+             clang libclang-rt-14-dev)
 fi
 packages+=("$@")
 

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite: a plain build, then the same
-# suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer; then the tree
+# built once more with clang (warnings are errors there too), with the
+# libFuzzer targets and the sanitizers, where every kept fuzz corpus is
+# replayed again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" --tests
@@ -13,3 +16,8 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 "$root/scripts/build.sh" build-sanitize -DTANGRIM_TESTS=ON -DTANGRIM_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
+
+CC=clang CXX=clang++ "$root/scripts/build.sh" build-clang -DTANGRIM_TESTS=ON -DTANGRIM_FUZZ=ON \
+  -DTANGRIM_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$root/build-clang" --output-on-failure -j "$jobs" -R '_corpus_replay$'

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "fiximp/import/import_progress.h"
 #include "fiximp/import/run_flags.h"
 #include "fiximp/screen/screen.h"
 #include "platform/printer.h"
@@ -45,6 +46,14 @@ void chooseStream() {
   stream = printExceptions ? openPrinter() : ExceptionStream::Screen;
 }
 
+// The progress line of the full screen ends where the cursor stands: a
+// report begins on a line of its own.
+void startOwnLine() {
+  int row = 0, column = 0;
+  getCursor(row, column);
+  if (column != 0) consoleWrite("\n");
+}
+
 }  // namespace
 
 void resetExceptionStream() {
@@ -53,6 +62,7 @@ void resetExceptionStream() {
 }
 
 void reportDataException(long recordNumber, std::string_view fieldName, std::string_view value) {
+  ImportProgress::erase();
   if (stream == ExceptionStream::None) chooseStream();
   const int nameLength = static_cast<int>(fieldName.size());
   const int valueLength = static_cast<int>(value.size());
@@ -63,6 +73,7 @@ void reportDataException(long recordNumber, std::string_view fieldName, std::str
       return;
     printerFailed();
   }
+  startOwnLine();
   consolePrintf("Exception - Record: %5ld - Field: %.*s\r\n", recordNumber, nameLength,
                 fieldName.data());
   consolePrintf("Value: %.*s\r\n", valueLength, value.data());

@@ -1,8 +1,11 @@
 #include "fiximp/import/fatal_stop.h"
 
 #include <cerrno>
+#include <cstdio>
 
 #include "fiximp/import/exception_report.h"
+#include "fiximp/import/import_progress.h"
+#include "fiximp/import/run_flags.h"
 #include "fiximp/screen/screen.h"
 #include "fiximp/table/table.h"
 #include "platform/exit_hooks.h"
@@ -23,6 +26,7 @@ void keepImportedRecords() {
     closeTable(table);
   }
   closeExceptionStream();
+  ImportProgress::erase();
   errno = savedErrno;
 }
 
@@ -30,8 +34,11 @@ void fatalStop(std::string_view message) {
   keepImportedRecords();
   consolePrintf("Fatal Error: %.*s\n", static_cast<int>(message.size()), message.data());
   consoleWrite("Execution Terminated\n");
-  waitForKey("");
+  if (!sourceIsStandardInput) waitForKey("");
   endScreen();
+  std::fflush(stdout);
+  std::fprintf(stderr, "fiximp: Fatal Error: %.*s\n", static_cast<int>(message.size()),
+               message.data());
   platform::exitProgram(kFatalStopExitStatus);
 }
 

@@ -8,7 +8,9 @@ namespace fiximp {
 struct TableHandle;
 
 // Writes "Fatal Error: <message>" and "Execution Terminated", waits for a
-// key (in batch mode too) and ends the program with kFatalStopExitStatus,
+// key (in batch mode too, unless the source is standard input), says
+// "fiximp: Fatal Error: <message>" on standard error once the screen is
+// given back, and ends the program with kFatalStopExitStatus,
 // from a batch import and from the menus alike. The import table, if one is
 // registered, is closed first, so that every record appended so far is kept
 // (see keepImportedRecords).

@@ -1,8 +1,11 @@
 #include "fiximp/import/field_table.h"
-#include "platform/ascii.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
+
+#include "fiximp/table/table_name.h"
+#include "platform/ascii.h"
 
 namespace fiximp {
 namespace {
@@ -11,6 +14,15 @@ std::string formatted(const char* format, const char* a, const char* b = "") {
   char text[160];
   std::snprintf(text, sizeof text, format, a, b);
   return text;
+}
+
+// Two field specs whose names the table would store alike ("name" and
+// "Name") would make two fields it cannot tell apart.
+bool hasDuplicateStoredName(const std::vector<FieldSpec>& fieldSpecs) {
+  std::set<std::string> stored;
+  for (const FieldSpec& field : fieldSpecs)
+    if (!stored.insert(storedFieldName(field.fieldName.view())).second) return true;
+  return false;
 }
 
 }  // namespace
@@ -51,6 +63,7 @@ std::string checkImportSpec(const ImportSpec& spec) {
       return formatted("Field %s Reaches Beyond Record Length %s", field.fieldName.c_str(),
                        spec.recordLength.c_str());
   }
+  if (hasDuplicateStoredName(spec.fieldSpecs)) return "Duplicate Field Name";
   return {};
 }
 

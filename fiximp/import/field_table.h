@@ -30,8 +30,9 @@ long recordLengthOf(const ImportSpec& spec);
 
 // Why the specification cannot be run, or an empty text if it can: a
 // record length outside 1 to kMaxRecordLength, a field whose start or
-// length is not a positive number, or a field that reaches beyond the
-// record. Run before any table is touched.
+// length is not a positive number, a field that reaches beyond the
+// record, or two field names that the table would store alike ("Duplicate
+// Field Name"). Run before any table is touched.
 inline constexpr long kMaxRecordLength = 5120;
 std::string checkImportSpec(const ImportSpec& spec);
 

@@ -53,5 +53,15 @@ TEST(CheckImportSpec, RefusesWhatHasNoSourceText) {
         << c.recordLength << " " << c.start << " " << c.length;
 }
 
+// The table stores "amount" as "Amount": a batch spec naming both would make
+// two fields that cannot be told apart.
+TEST(CheckImportSpec, RefusesNamesTheTableWouldStoreAlike) {
+  ImportSpec spec = specWith("40", "2", "1");
+  spec.fieldSpecs[0].fieldName.assign("amount");
+  EXPECT_EQ(checkImportSpec(spec), "Duplicate Field Name");
+  spec.fieldSpecs[0].fieldName.assign("AMOUNT");
+  EXPECT_EQ(checkImportSpec(spec), "");
+}
+
 }  // namespace
 }  // namespace fiximp

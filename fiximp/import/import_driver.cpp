@@ -13,6 +13,7 @@
 #include "fiximp/import/fatal_stop.h"
 #include "fiximp/import/field_plan.h"
 #include "fiximp/import/field_table.h"
+#include "fiximp/import/import_progress.h"
 #include "fiximp/import/import_table.h"
 #include "fiximp/import/run_flags.h"
 #include "fiximp/import/source_reader.h"
@@ -24,17 +25,19 @@
 #include "fiximp/table/table.h"
 #include "platform/console_stream.h"
 #include "platform/dos_file.h"
+#include "platform/host_path.h"
 #include "platform/ascii.h"
 
 namespace fiximp {
 namespace {
 
-constexpr int kProgressEvery = 10;
+ImportOutcome notRun(std::string refusal) { return {ImportEnd::NotRun, {}, std::move(refusal)}; }
 
-const ImportOutcome kNotRun{ImportEnd::NotRun, {}};
-
-// The pause: "Press any key to continue...." and one key.
-void waitForAnyKey() { waitForKey(""); }
+// The pause: "Press any key to continue...." and one key; none when the
+// source is standard input, where no keyboard is.
+void waitForAnyKey() {
+  if (!sourceIsStandardInput) waitForKey("");
+}
 
 // A table whose file fails under it is a file error, whose message names
 // the system's reason. Anything else that stops appending (the format has
@@ -51,18 +54,6 @@ void waitForAnyKey() { waitForKey(""); }
       abortOnFileError("Table Read Error");
   }
   fatalStop("Out of Table Range");
-}
-
-// The progress line is for a person watching: in batch mode it is written
-// only to a terminal, and its carriage return lets the next one overwrite it.
-bool progressShown() { return !batchMode || platform::isTerminal(stdout); }
-
-void showProgress(long recordsImported) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%ld records processed%s", recordsImported,
-                batchMode ? "\r" : "");
-  setCursor(kBottomRow, 0);
-  consoleWrite(text);
 }
 
 void reportException(ImportCounts& counts, const ImportField& field, std::string_view value) {
@@ -106,27 +97,31 @@ class ExceptionReports final : public RefusedFields {
   ImportCounts& counts_;
 };
 
+// Inlined into its caller, as it is called once: the loop then keeps its
+// state in registers (a call of its own costs it some 3% of an import).
 template <typename Target>
-ImportOutcome importLoop(Target& target, SourceRecordReader& reader,
+[[gnu::always_inline]] inline ImportOutcome importLoop(Target& target, SourceRecordReader& reader,
                          const std::vector<ImportField>& fields) {
   const FieldPlan plan(fields, target.slots(), reader.recordLength());
   installBreakHandler();
   hideCursor();
   ImportCounts counts;
   ExceptionReports reports(fields, counts);
-  const bool progress = progressShown();
+  ImportProgress progress(batchMode);
+  const bool watched = progress.watched();
   while (!importInterrupted && reader.next()) {
     uint8_t* recordBytes = target.appendRecord();
-    if (progress && counts.recordsImported % kProgressEvery == 0)
-      showProgress(counts.recordsImported);
+    if (watched && counts.recordsImported % ImportProgress::kEvery == 0)
+      progress.beforeRecord(counts.recordsImported);
     plan.storeRecord(reader.record(), recordBytes, reports);
     ++counts.recordsImported;
   }
+  ImportProgress::erase();
   showCursor();
   // Taken once: a Ctrl+C after the loop no longer changes how it ended.
   const bool interrupted = importInterrupted != 0;
   if (interrupted) restoreBreakDefault();
-  return {interrupted ? ImportEnd::Interrupted : ImportEnd::ReadToEnd, counts};
+  return {interrupted ? ImportEnd::Interrupted : ImportEnd::ReadToEnd, counts, ""};
 }
 
 // The printout ends with the run; a printer that failed is said.
@@ -157,9 +152,9 @@ ImportOutcome loopWithoutTable(DryRunTable& table, SourceRecordReader& reader,
 // The run once its table (or stand-in) is had: the heading, the loop, the
 // summary and the pause, alike for both.
 template <typename Loop>
-ImportOutcome runWithTable(const ImportSpec& spec, const Loop& loop) {
-  consolePrintf("Importing Source File %s to Table %s\n", spec.sourceFileName.c_str(),
-                spec.tableName.c_str());
+ImportOutcome runWithTable(const ImportSpec& spec, const ImportNames& names, const Loop& loop) {
+  consolePrintf("Importing Source File %s to Table %s\n", names.source.c_str(),
+                names.table.c_str());
   consolePrintf("Action = %s\n", spec.action.c_str());
   const ImportOutcome outcome = loop();
   closeReports();
@@ -169,49 +164,94 @@ ImportOutcome runWithTable(const ImportSpec& spec, const Loop& loop) {
   return outcome;
 }
 
-ImportOutcome runFromSource(const ImportSpec& spec, SourceRecordReader& reader,
-                            const std::vector<ImportField>& fields, ImportWrites writes) {
+ImportOutcome runFromSource(const ImportSpec& spec, const ImportNames& names,
+                            SourceRecordReader& reader, const std::vector<ImportField>& fields,
+                            ImportWrites writes) {
+  std::string refusal;
   if (writes == ImportWrites::Nothing) {
-    if (std::optional<DryRunTable> table = checkTable(spec, fields))
-      return runWithTable(spec, [&] { return loopWithoutTable(*table, reader, fields); });
-  } else if (TableHandle* table = obtainTable(spec, fields)) {
-    return runWithTable(spec, [&] { return loopIntoTable(table, reader, fields); });
+    CheckedTable checked = checkTable(spec, names.table, fields);
+    if (checked.table) {
+      return runWithTable(spec, names,
+                          [&] { return loopWithoutTable(*checked.table, reader, fields); });
+    }
+    refusal = std::move(checked.refusal);
+  } else {
+    ObtainedTable obtained = obtainTable(spec, names.table, fields);
+    if (obtained.table) {
+      return runWithTable(spec, names,
+                          [&] { return loopIntoTable(obtained.table, reader, fields); });
+    }
+    refusal = std::move(obtained.refusal);
   }
   waitForAnyKey();
-  return kNotRun;
+  return notRun(std::move(refusal));
 }
 
-ImportOutcome runOpenSource(const ImportSpec& spec, ImportWrites writes) {
-  const std::string problem = checkImportSpec(spec);
-  if (!problem.empty()) {
-    consolePrintf("%s\n", problem.c_str());
-    waitForAnyKey();
-    return kNotRun;
-  }
+// A refusal before the table is touched: said, then the pause.
+ImportOutcome refuse(const std::string& problem) {
+  consolePrintf("%s\n", problem.c_str());
+  waitForAnyKey();
+  return notRun(problem);
+}
+
+ImportOutcome runOpenSource(const ImportSpec& spec, const ImportNames& names, ImportWrites writes) {
+  if (const std::string problem = checkImportSpec(spec); !problem.empty()) return refuse(problem);
   try {
     SourceRecordReader reader(static_cast<int>(recordLengthOf(spec)));
     const std::vector<ImportField> fields = buildFieldTable(spec.fieldSpecs);
-    return runFromSource(spec, reader, fields, writes);
+    return runFromSource(spec, names, reader, fields, writes);
   } catch (const std::bad_alloc&) {
     fatalStop("Out of Memory");
   }
 }
 
+// A host path is used only if it holds no control character; DOS names meet
+// their own rules on the way to the file services.
+std::string checkImportNames(const ImportNames& names) {
+  const auto unusable = [](const std::string& name) {
+    return platform::isHostPathName(name) && !platform::isUsableHostPath(name);
+  };
+  if (!names.sourceIsStandardInput && unusable(names.source)) return "Invalid Source File Name";
+  if (unusable(names.table)) return "Invalid Table Name";
+  return "";
+}
+
+bool openNamedSource(const ImportNames& names) {
+  return names.sourceIsStandardInput ? openStandardInputSource() : openSource(names.source);
+}
+
+// The run with its source opened; the source is closed after it.
+ImportOutcome runNamed(const ImportSpec& spec, const ImportNames& names, ImportWrites writes) {
+  if (const std::string problem = checkImportNames(names); !problem.empty()) return refuse(problem);
+  if (!openNamedSource(names)) {
+    const std::string reason = fileErrorReason();
+    consolePrintf("Cannot find source file %s\n", names.source.c_str());
+    waitForAnyKey();
+    return notRun("Cannot find source file " + names.source + ": " + reason);
+  }
+  const ImportOutcome outcome = runOpenSource(spec, names, writes);
+  closeSource();
+  return outcome;
+}
+
 }  // namespace
 
-ImportOutcome runImport(const ImportSpec& spec, ImportWrites writes) {
+ImportNames namesOf(const ImportSpec& spec) {
+  return {std::string(spec.sourceFileName.view()), false, std::string(spec.tableName.view())};
+}
+
+ImportOutcome runImport(const ImportSpec& spec, const ImportNames& names, ImportWrites writes) {
   clearScreen();
   setCursor(kBottomRow, 0);
   resetExceptionStream();
-  if (!openSource(spec.sourceFileName.view())) {
-    consolePrintf("Cannot find source file %s\n", spec.sourceFileName.c_str());
-    explainInBatch();
-    waitForAnyKey();
-    return kNotRun;
-  }
-  const ImportOutcome outcome = runOpenSource(spec, writes);
-  closeSource();
+  sourceIsStandardInput = names.sourceIsStandardInput;
+  const ImportOutcome outcome = runNamed(spec, names, writes);
+  sourceIsStandardInput = false;
   return outcome;
+}
+
+ImportOutcome runImport(const ImportSpec& spec, ImportWrites writes) {
+  return runImport(spec, namesOf(spec), writes);
 }
 
 }  // namespace fiximp

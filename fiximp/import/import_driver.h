@@ -2,6 +2,8 @@
 // into its table, with progress, exception reports and summary.
 #pragma once
 
+#include <string>
+
 #include "fiximp/spec/import_spec.h"
 
 namespace fiximp {
@@ -26,7 +28,21 @@ enum class ImportEnd {
 struct ImportOutcome {
   ImportEnd end = ImportEnd::NotRun;
   ImportCounts counts;  // the summary's figures; zero when the import did not run
+  // NotRun: why, as one line for standard error: the message the user was
+  // shown, with the system's reason where there is one.
+  std::string refusal;
 };
+
+// The files a run uses: the spec's source file and table, unless the
+// command line names others for the run (fiximp --source, --table). Names
+// are as entered, as the messages show them; a host path (one that holds a
+// '/') is taken as it is and may be of any length.
+struct ImportNames {
+  std::string source;
+  bool sourceIsStandardInput = false;  // --source -: the source is standard input
+  std::string table;
+};
+ImportNames namesOf(const ImportSpec& spec);
 
 // What a run may write: the table (an import), or nothing (a dry run, which
 // shows what the import would: the same messages, exception reports and
@@ -34,9 +50,14 @@ struct ImportOutcome {
 // import_table.h for what its table step can know).
 enum class ImportWrites { Table, Nothing };
 
-// Runs `spec` (the program's importSpec, as the callers hold it). Every
-// message, pause and summary is shown to the user as the run goes; the
-// outcome only says how it ended.
+// Runs `spec` (the program's importSpec, as the callers hold it) from the
+// source into the table that `names` give. Every message, pause and summary
+// is shown to the user as the run goes; the outcome only says how it ended.
+// With standard input as the source, nothing waits for a key: there is no
+// keyboard behind it.
+ImportOutcome runImport(const ImportSpec& spec, const ImportNames& names,
+                        ImportWrites writes = ImportWrites::Table);
+// The spec's own source file and table.
 ImportOutcome runImport(const ImportSpec& spec, ImportWrites writes = ImportWrites::Table);
 
 }  // namespace fiximp

@@ -4,5 +4,6 @@ namespace fiximp {
 
 bool batchMode = false;
 bool printExceptions = false;
+bool sourceIsStandardInput = false;
 
 }  // namespace fiximp

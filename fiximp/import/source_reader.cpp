@@ -1,5 +1,6 @@
 #include "fiximp/import/source_reader.h"
 
+#include <cstdio>
 #include <new>
 
 #include "fiximp/import/break_flag.h"
@@ -7,23 +8,62 @@
 #include "fiximp/spec/abort_on_file_error.h"
 #include "platform/ctrl_break.h"
 #include "platform/dos_file.h"
+#include "platform/host_path.h"
 
 namespace fiximp {
 
 SourceReader sourceReader;
 
-bool openSource(std::string_view fileName) {
-  closeSource();
-  const int file = platform::openFile(fileName, platform::OpenMode::Read);
-  if (file < 0) return false;
+namespace {
+
+// A regular file's length, its position left where it was; -1 for others.
+long long lengthOf(int file) {
+  if (!platform::isRegularFile(file)) return -1;
+  const int64_t at = platform::seekFile(file, 0, SEEK_CUR);
+  const int64_t end = platform::seekFile(file, 0, SEEK_END);
+  if (at < 0 || platform::seekFile(file, at, SEEK_SET) != at) return -1;
+  return end;
+}
+
+// The reader for an open file, with its buffer.
+void startReading(int file, bool standardInput) {
   unsigned char* buffer = new (std::nothrow) unsigned char[kSourceBufferSize];
   if (buffer == nullptr) {
-    platform::closeFile(file);
+    if (!standardInput) platform::closeFile(file);
     fatalStop("Out of Memory");
   }
-  sourceReader = SourceReader{file, buffer, 0, kEndOfSource, !platform::isRegularFile(file)};
+  sourceReader = SourceReader{.file = file,
+                              .buffer = buffer,
+                              .readsMayWait = !platform::isRegularFile(file),
+                              .standardInput = standardInput,
+                              .size = lengthOf(file)};
+}
+
+}  // namespace
+
+bool openSource(std::string_view fileName) {
+  closeSource();
+  const int file =
+      platform::openFile(platform::fileServicePath(fileName), platform::OpenMode::Read);
+  if (file < 0) return false;
+  startReading(file, false);
   return true;
 }
+
+bool openStandardInputSource() {
+  closeSource();
+  startReading(0, true);
+  return true;
+}
+
+long long sourceBytesRead() {
+  const SourceReader& r = sourceReader;
+  const int64_t at = platform::seekFile(r.file, 0, SEEK_CUR);
+  if (at < 0) return -1;
+  return at - (r.fill > r.position ? r.fill - r.position : 0);
+}
+
+long long sourceSize() { return sourceReader.size; }
 
 namespace {
 
@@ -57,7 +97,7 @@ int refillSource() {
 void closeSource() {
   SourceReader& r = sourceReader;
   delete[] r.buffer;
-  if (r.file >= 0) platform::closeFile(r.file);
+  if (r.file >= 0 && !r.standardInput) platform::closeFile(r.file);
   r = SourceReader{};
 }
 

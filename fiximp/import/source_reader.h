@@ -18,14 +18,25 @@ struct SourceReader {
   int position = 0;                  // next byte in the buffer
   int fill = kEndOfSource;           // valid bytes in the buffer, -1 at end
   bool readsMayWait = false;         // not a regular file: a read may wait for a writer
+  bool standardInput = false;        // the file is standard input, which stays open
+  long long size = -1;               // a regular file's length at the open, else -1
 };
 
 // The one reader of the program: at most one source file is open at a time.
 extern SourceReader sourceReader;
 
-// Opens a source file (a DOS path). False if it cannot be opened; nothing is
-// held then. Out of memory for the buffer is a fatal stop.
+// Opens a source file (a DOS path, or a host path as it is). False if it
+// cannot be opened; nothing is held then. Out of memory for the buffer is a
+// fatal stop.
 bool openSource(std::string_view fileName);
+// The same for standard input as the source (fiximp --source -).
+bool openStandardInputSource();
+
+// How far the source has been read: the bytes handed out so far, and the
+// file's size (-1 when it has none, as a pipe or a terminal), for the
+// progress of a batch import.
+long long sourceBytesRead();
+long long sourceSize();
 
 // Refills the buffer and gives its first byte, or -1 at the end of the
 // file. A read that fails ends the program with "Read Error".

@@ -57,6 +57,16 @@ TEST_F(SourceFileTest, MissingFileIsNotOpened) {
   EXPECT_EQ(sourceReader.buffer, nullptr);
 }
 
+// The progress of a batch import: the bytes handed out, not those read
+// ahead into the buffer, against the file's length.
+TEST_F(SourceFileTest, SaysHowFarItHasRead) {
+  ASSERT_TRUE(openSource(write(std::string(100000, 'x'))));
+  EXPECT_EQ(sourceSize(), 100000);
+  for (int i = 0; i < 40000; ++i) ASSERT_EQ(nextSourceByte(), 'x');
+  EXPECT_EQ(sourceBytesRead(), 40000);
+  closeSource();
+}
+
 TEST_F(SourceFileTest, EmptyFileEndsAtOnce) {
   ASSERT_TRUE(openSource(write("")));
   EXPECT_EQ(nextSourceByte(), kEndOfSource);
@@ -96,7 +106,7 @@ TEST_F(SourceFileTest, FailedReadIsAFileErrorStop) {
         platform::ScopedFileSeam seam(faulty);
         if (openSource(path)) nextSourceByte();
       },
-      ::testing::ExitedWithCode(3), "Read Error: Input/output error");
+      ::testing::ExitedWithCode(3), "fiximp: Read Error: Input/output error");
 }
 
 // A break that comes while a block is read: the line in the buffer never

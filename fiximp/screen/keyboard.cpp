@@ -15,11 +15,10 @@ constexpr Key kEndOfInputKey = keys::escape;
 
 Key readKey() {
   screen_detail::presentNow();
-  for (;;) {
-    KeyEvent event = backend().nextKey();
-    if (event.kind == KeyEvent::pressed) return event.key;
-    if (event.kind == KeyEvent::endOfInput) return kEndOfInputKey;
-  }
+  const KeyEvent event = backend().nextKey();
+  if (event.kind == KeyEvent::pressed) return event.key;
+  if (event.kind == KeyEvent::invalid) return kInvalidKey;
+  return kEndOfInputKey;
 }
 
 bool keyAvailable() {

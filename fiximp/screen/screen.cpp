@@ -6,6 +6,7 @@
 
 #include "fiximp/screen/screen_state.h"
 #include "platform/stream_backend.h"
+#include "platform/console.h"
 #include "platform/terminal_backend.h"
 #include "platform/exit_hooks.h"
 
@@ -77,6 +78,7 @@ bool openScreen(bool& colour, std::string& whyNot) {
   ScreenState& s = state();
   ScreenBackend& full = s.backend != nullptr ? *s.backend : platform::terminalBackend();
   if (!full.begin(colour, whyNot)) return false;
+  if (&full == &platform::terminalBackend()) platform::reportInvalidConsoleKeys();
   s.backend = &full;
   s.colour = colour;
   startFresh();  // setting the video mode clears the screen
@@ -89,7 +91,7 @@ bool initScreen() {
   std::string whyNot;
   if (openScreen(colour, whyNot)) return colour;
   std::fflush(stdout);
-  std::fprintf(stderr, "Cannot start the full screen: %s.\n", whyNot.c_str());
+  std::fprintf(stderr, "fiximp: Cannot start the full screen: %s.\n", whyNot.c_str());
   platform::exitProgram(2);
 }
 

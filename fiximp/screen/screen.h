@@ -25,6 +25,11 @@ inline constexpr int kReverseForeground = 0, kReverseBackground = 7; // attribut
 using Key = platform::PcKey;
 namespace keys = platform::keys;
 
+// What readKey gives for a key the PC keyboard has not got (Ctrl+Left,
+// Shift+F1, Alt+X, a character outside ASCII): an extended key that no
+// screen has a meaning for, so that each says "Key not valid here".
+inline constexpr Key kInvalidKey{false, 0};
+
 struct CellAttr {
   unsigned char character;
   int foreground;
@@ -91,7 +96,8 @@ class ScreenBatch {
 // must be seen before a long step (printing) that waits for no key.
 void showScreenNow();
 
-// Keyboard.
+// Keyboard. readKey gives kInvalidKey for a key the PC keyboard has not
+// got, and Esc at the end of input.
 Key readKey();
 bool keyAvailable();
 void awaitKey();  // waits until a key is available, without taking it

@@ -124,10 +124,18 @@ TEST_F(ScreenEndToEnd, TerminalKeysArriveAsPcKeyCodes) {
       {"BSpace", "ascii=1 code=8"},  {ctrlBackspace, "ascii=1 code=127"},
       {"C-u", "ascii=1 code=127"},   {"Enter", "ascii=1 code=13"}, {"Escape", "ascii=1 code=27"},
       {"m", "ascii=1 code=109"},
+      // Keys the PC keyboard has not got: one invalid key each, whole.
+      {"C-Right", "ascii=0 code=0"}, {"C-Home", "ascii=0 code=0"},  {"S-F1", "ascii=0 code=0"},
+      {"M-x", "ascii=0 code=0"},     {"C-Up", "ascii=0 code=0"},
   };
   int count = 0;
   for (const KeyCase& c : cases) EXPECT_EQ(keyLine(c.tmuxKey, ++count), c.shown) << c.tmuxKey;
-  session_->sendBytes("\xc3\xa9");  // a printable key outside ASCII: no PC key, skipped
+  session_->sendBytes("\xc3\xa9");  // a printable key outside ASCII
+  ASSERT_TRUE(session_->waitFor("key " + std::to_string(++count) + ": ascii=0 code=0"))
+      << session_->screenText();
+  session_->sendBytes("\x1b[99;7~");  // a sequence no terminfo names: one key, not Esc [ 9 9 ...
+  ASSERT_TRUE(session_->waitFor("key " + std::to_string(++count) + ": ascii=0 code=0"))
+      << session_->screenText();
   EXPECT_EQ(keyLine("x", ++count), "ascii=1 code=120");
 }
 
@@ -189,8 +197,9 @@ TEST_F(ScreenEndToEnd, TerminalThatCannotAddressTheCursorGetsAMessage) {
   session_ = std::make_unique<TmuxSession>("bash -c 'TERM=dumb \"" SCREEN_DEMO_BINARY "\"; echo \"exit=$?\"; sleep 60'");
   ASSERT_TRUE(session_->started());
   ASSERT_TRUE(session_->waitFor("exit=2")) << session_->screenText();
-  EXPECT_EQ(session_->screen().at(0),
-            "Cannot start the full screen: the terminal \"dumb\" cannot move the cursor.");
+  // The message is wider than the window: its end is on the next row.
+  EXPECT_EQ(session_->screen().at(0) + session_->screen().at(1),
+            "fiximp: Cannot start the full screen: the terminal \"dumb\" cannot move the cursor.");
 }
 
 }  // namespace

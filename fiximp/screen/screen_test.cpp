@@ -196,5 +196,17 @@ TEST(ScreenBatch, WaitingForAKeyAndConsoleOutputShowEverythingFirst) {
   EXPECT_EQ(screen.cellsChanged(), 5 + 5 + 10 + 8);
 }
 
+// Keys the PC keyboard has not got reach the program as one key that no
+// screen knows; the end of input is Esc, which leaves wherever it is.
+TEST(Keyboard, InvalidKeysAndTheEndOfInput) {
+  MemoryScreen screen;
+  screen.pushInvalidKey();
+  screen.typeText("a");
+  screen.pushEndOfInput();
+  EXPECT_EQ(readKey(), kInvalidKey);
+  EXPECT_EQ(readKey(), (Key{true, 'a'}));
+  EXPECT_EQ(readKey(), keys::escape);
+}
+
 }  // namespace
 }  // namespace fiximp

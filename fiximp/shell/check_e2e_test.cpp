@@ -213,7 +213,16 @@ TEST(FiximpCheckE2E, ADryRunTouchesNothingAndSaysWhatTheImportSays) {
 
     fs::remove(printer.path() / "PRN.OUT");
     const Outcome import = dir.fiximp(c.args, env, c.output);
-    EXPECT_EQ(said(check, checkPrintout), said(import, printer.read("PRN.OUT")));
+    // Once the spec file is read, the dry run ends by saying what it was.
+    const std::string dryRun = "fiximp: dry run: nothing was written\n";
+    const bool specRead = import.status != 1 && import.status != 3;
+    Outcome shown = check;
+    ASSERT_EQ(shown.err.size() >= dryRun.size() &&
+                  shown.err.compare(shown.err.size() - dryRun.size(), dryRun.size(), dryRun) == 0,
+              specRead)
+        << check.err;
+    if (specRead) shown.err.resize(shown.err.size() - dryRun.size());
+    EXPECT_EQ(said(shown, checkPrintout), said(import, printer.read("PRN.OUT")));
     if (holder >= 0) ::close(holder);
   }
 }
@@ -242,7 +251,8 @@ TEST(FiximpCheckE2E, CommandLineOfTheDryRun) {
   const Outcome wrongOption = dir.fiximp({"--check", "A.SPC", "-x"});
   EXPECT_EQ(wrongOption.out, "Invalid Print Option -X" + abnormal);
   const Outcome help = dir.fiximp({"--help"});
-  EXPECT_NE(help.out.find("fiximp --check SPECFILE [-PRINT]"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("fiximp [OPTIONS] [--] SPECFILE [-PRINT]"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("  --check "), std::string::npos) << help.out;
 }
 
 }  // namespace

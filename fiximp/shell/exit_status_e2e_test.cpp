@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -91,25 +93,35 @@ TEST(FiximpExitStatus, EachEndHasItsOwnStatus) {
        "    2 Records Imported\n    0 Errors Detected\n\nEnd Spec Editor\n", nullptr,
        "Smith,3\nJones,12\n"},
       {"command-line error", nullptr, {"a", "b", "c"}, {}, Output::Collected, 1,
-       "Invalid Number of Command Arguments", nullptr, nullptr},
+       "Invalid Number of Command Arguments", "fiximp: Invalid Number of Command Arguments\n",
+       nullptr},
       {"invalid spec file", [&](const ScratchDir& dir) { dir.write("IMPORT.SPC", invalidSpec); },
-       batch, {}, Output::Collected, 1, "File IMPORT.SPC contains invalid data", nullptr, nullptr},
+       batch, {}, Output::Collected, 1, "File IMPORT.SPC contains invalid data",
+       "fiximp: File IMPORT.SPC contains invalid data\n", nullptr},
+      {"spec file missing", nullptr, {"NOSUCH.SPC"}, {}, Output::Collected, 1,
+       "Cannot Open Spec File NOSUCH.SPC\n", "fiximp: NOSUCH.SPC: No such file or directory\n",
+       nullptr},
       {"no full screen", nullptr, {}, {"TERM=dumb"}, Output::Collected, 2, "",
-       "Cannot start the full screen: ", nullptr},
+       "fiximp: Cannot start the full screen: ", nullptr},
       {"spec file cut short", [&](const ScratchDir& dir) { dir.write("IMPORT.SPC", cutSpec); },
-       batch, {}, Output::Collected, 3, "", "Invalid Read: ", nullptr},
+       batch, {}, Output::Collected, 3, "", "fiximp: Invalid Read: ", nullptr},
+      {"spec file a directory",
+       [](const ScratchDir& dir) { std::filesystem::create_directory(dir.path() / "IMPORT.SPC"); },
+       batch, {}, Output::Collected, 3, "", "fiximp: Cannot Open Input File: Is a directory\n",
+       nullptr},
       {"source not found",
        [](const ScratchDir& dir) { dir.writeSpec("IMPORT.SPC", specOf("Create")); }, batch, {},
-       Output::Collected, 4, "Cannot find source file SALES.TXT\n", nullptr, nullptr},
+       Output::Collected, 4, "Cannot find source file SALES.TXT\n",
+       "fiximp: Cannot find source file SALES.TXT: No such file or directory\n", nullptr},
       {"table exists on Create",
        [](const ScratchDir& dir) {
          writeImport(dir, "Create", kGoodSource);
          ASSERT_EQ(dir.fiximp({"IMPORT.SPC"}).status, 0);
        },
-       batch, {}, Output::Collected, 4, "Table SALES already exists -- cannot create\n", nullptr,
-       "Smith,3\nJones,12\n"},
+       batch, {}, Output::Collected, 4, "Table SALES already exists -- cannot create\n",
+       "fiximp: Table SALES already exists -- cannot create\n", "Smith,3\nJones,12\n"},
       {"invalid action", importOf("Delete", kGoodSource), batch, {}, Output::Collected, 4,
-       "Invalid Import Action: Delete\n", nullptr, nullptr},
+       "Invalid Import Action: Delete\n", "fiximp: Invalid Import Action: Delete\n", nullptr},
       {"table full",
        [](const ScratchDir& dir) {
          writeFullTable(dir);
@@ -117,7 +129,7 @@ TEST(FiximpExitStatus, EachEndHasItsOwnStatus) {
        },
        batch, {}, Output::Collected, 5,
        "Fatal Error: Out of Table Range\nExecution Terminated\nPress any key to continue....\n",
-       nullptr, ""},
+       "fiximp: Fatal Error: Out of Table Range\n", ""},
       {"data exceptions", importOf("Create", record("Smith", "x") + record("Jones", "12")), batch,
        {}, Output::Collected, 6,
        "Exception - Record:     1 - Field: Qty\r\nValue: x\r\n", nullptr, "Smith,\nJones,12\n"},
@@ -143,6 +155,12 @@ TEST(FiximpExitStatus, EachEndHasItsOwnStatus) {
       EXPECT_EQ(run.err, "");
     } else {
       EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+    // A script reads why a run failed from one line; a file error adds the
+    // line that the program ended abnormally.
+    if (c.output == Output::Collected && c.status >= 1 && c.status <= 5 && c.status != 2) {
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.status == 3 ? 2 : 1) << run.err;
+      EXPECT_EQ(run.err.rfind("fiximp: ", 0), 0u) << run.err;
     }
     if (c.rows != nullptr) {
       EXPECT_EQ(rows(dir), c.rows);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fiximp/shell/testing_e2e.h"
+#include "platform/testing/tmux_session.h"
 
 namespace fiximp {
 namespace {
@@ -26,6 +27,7 @@ using testing::makeSpec;
 using testing::Outcome;
 using testing::ScratchDir;
 using testing::StartedChild;
+using platform::testing::TmuxSession;
 
 const std::vector<FieldLayout> kFields = {
     {"Name", "A10", "1", "10"}, {"Amount", "$", "11", "9"},
@@ -87,7 +89,7 @@ TEST_F(ImportE2E, CreateStoresEveryRecord) {
   EXPECT_EQ(run.out, importing("SALES.TXT", "SALES", "Create") + summary(3, 0) + kEnd);
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(dir.exists("SALES.db"));
-  EXPECT_EQ(rows(), "Smith,1234.5,12/25/1990,3\n,,,\nJones,-7,01/31/1990,12\n");
+  EXPECT_EQ(rows(), "Smith,1234.50,12/25/1990,3\n,,,\nJones,-7.00,01/31/1990,12\n");
 }
 
 TEST_F(ImportE2E, AppendAddsToTheTableInAnyCase) {
@@ -95,7 +97,7 @@ TEST_F(ImportE2E, AppendAddsToTheTableInAnyCase) {
   const Outcome run = import(makeSpec("SALES", "aPPend", "MORE.TXT", kRecordLength, kFields),
                              line("Second", "2", "2/02/90", "2") + line("Third", "", "", ""));
   EXPECT_EQ(run.out, importing("MORE.TXT", "SALES", "aPPend") + summary(2, 0) + kEnd);
-  EXPECT_EQ(rows(), "First,1,01/01/1990,1\nSecond,2,02/02/1990,2\nThird,,,\n");
+  EXPECT_EQ(rows(), "First,1.00,01/01/1990,1\nSecond,2.00,02/02/1990,2\nThird,,,\n");
 }
 
 TEST_F(ImportE2E, OverwriteReplacesAnyActionBeginningWithO) {
@@ -104,7 +106,7 @@ TEST_F(ImportE2E, OverwriteReplacesAnyActionBeginningWithO) {
     const Outcome run = import(makeSpec("SALES", action, "NEW.TXT", kRecordLength, kFields),
                                line("New", "3", "", ""));
     EXPECT_EQ(run.out, importing("NEW.TXT", "SALES", action) + summary(1, 0) + kEnd) << action;
-    EXPECT_EQ(rows(), "New,3,,\n") << action;
+    EXPECT_EQ(rows(), "New,3.00,,\n") << action;
   }
 }
 
@@ -185,7 +187,7 @@ TEST_F(ImportE2E, ATableInUseOrALinkAtItsNameIsLeftAlone) {
   EXPECT_EQ(overwrite.out, importing("NEW.TXT", "LINKED", "Overwrite") + summary(1, 0) + kEnd);
   EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / "LINKED.db"));
   EXPECT_FALSE(dir.exists("ELSEWHERE.db"));
-  EXPECT_EQ(rows("LINKED"), "New,1,,\n");
+  EXPECT_EQ(rows("LINKED"), "New,1.00,,\n");
 }
 
 // Bad values: each failing field is one report and stays blank.
@@ -198,8 +200,8 @@ std::string badSource() {
 }
 
 const char* kBadRows =
-    "Good,1.5,12/25/1990,1\nBadAmount,,12/25/1990,2\nBadDate,3,,3\nRewritten,4,,\n"
-    "Last,5,12/25/1990,5\n";
+    "Good,1.50,12/25/1990,1\nBadAmount,,12/25/1990,2\nBadDate,3.00,,3\nRewritten,4.00,,\n"
+    "Last,5.00,12/25/1990,5\n";
 
 const char* kBadReports =
     "Exception - Record:     2 - Field: Amount\r\nValue: (12.00)\r\n"
@@ -246,11 +248,11 @@ TEST_F(ImportE2E, EmptySourceMakesAnEmptyTable) {
 TEST_F(ImportE2E, LastLineWithoutCarriageReturnAndCtrlZ) {
   const std::string noCr = line("A", "1", "", "") + "B         2";
   EXPECT_EQ(create(noCr).out, importing("SALES.TXT", "SALES", "Create") + summary(2, 0) + kEnd);
-  EXPECT_EQ(rows(), "A,1,,\nB,2,,\n");
+  EXPECT_EQ(rows(), "A,1.00,,\nB,2.00,,\n");
   const std::string ctrlZ = line("A", "1", "", "") + "B         2\x1a" + line("Never", "3", "", "");
   EXPECT_EQ(create(ctrlZ, "Overwrite").out,
             importing("SALES.TXT", "SALES", "Overwrite") + summary(2, 0) + kEnd);
-  EXPECT_EQ(rows(), "A,1,,\nB,2,,\n");
+  EXPECT_EQ(rows(), "A,1.00,,\nB,2.00,,\n");
 }
 
 TEST_F(ImportE2E, TableNameWithDbExtension) {
@@ -258,7 +260,7 @@ TEST_F(ImportE2E, TableNameWithDbExtension) {
                              line("Smith", "1", "", ""));
   EXPECT_EQ(run.out, importing("SALES.TXT", "SALES.DB", "Create") + summary(1, 0) + kEnd);
   EXPECT_TRUE(dir.exists("SALES.db"));
-  EXPECT_EQ(rows("SALES"), "Smith,1,,\n");
+  EXPECT_EQ(rows("SALES"), "Smith,1.00,,\n");
   const Outcome again = import(makeSpec("sales.db", "Create", "SALES.TXT", kRecordLength, kFields),
                                line("Smith", "1", "", ""));
   EXPECT_EQ(again.out, "Table sales.db already exists -- cannot create\n" + kPause + kEnd);
@@ -278,27 +280,34 @@ TEST_F(ImportE2E, AppendWithMoreFieldsThanTheTable) {
   EXPECT_EQ(rows(), "First\nSecond\nThird\n");
 }
 
-// On a terminal the batch import shows its progress line, every tenth
-// record, each overwriting the one before; the summary follows below it.
-TEST_F(ImportE2E, ProgressLineOnATerminal) {
-  if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-  std::string source;
-  for (int i = 0; i < 25; ++i) source += line("Name", std::to_string(i).c_str(), "", "");
-  dir.writeSpec("IMPORT.SPC", makeSpec("SALES", "Create", "SALES.TXT", kRecordLength, kFields));
-  dir.write("SALES.TXT", source);
-  const std::string tmux = "tmux -L fiximp_progress_" + std::to_string(getpid()) + " ";
-  // The pane's command signals "done" when fiximp has ended, then waits.
-  const std::string command = "cd '" + dir.path().string() + "' && '" FIXIMP_BINARY
-                              "' IMPORT.SPC </dev/null; " + tmux + "wait-for -S done; " + tmux +
-                              "wait-for never";
-  ASSERT_EQ(std::system((tmux + "-f /dev/null new-session -d -x 80 -y 25 \"" + command + "\"").c_str()), 0);
-  ASSERT_EQ(std::system((tmux + "wait-for done").c_str()), 0);
-  ASSERT_EQ(std::system((tmux + "capture-pane -p > '" + (dir.path() / "screen").string() + "'").c_str()), 0);
-  std::system((tmux + "kill-server").c_str());
-  const std::string screen = dir.read("screen");
-  EXPECT_EQ(screen.substr(0, screen.find("\n\n\n\n") + 1),
-            importing("SALES.TXT", "SALES", "Create") + "20 records processed" + summary(25, 0) + kEnd)
-      << screen;
+// A batch import whose standard error is a terminal shows there how far it
+// has got, a few times a second, and erases the line at its end; the report
+// on standard output holds none of it. The source is a FIFO fed in pieces,
+// so that the import lasts until the test has seen the line.
+TEST_F(ImportE2E, ProgressOnAStandardErrorThatIsATerminal) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_EQ(mkfifo((dir.path() / "FEED.TXT").c_str(), 0600), 0);
+  dir.writeSpec("IMPORT.SPC", makeSpec("SALES", "Create", "FEED.TXT", kRecordLength, kFields));
+  TmuxSession session("cd '" + dir.path().string() + "' && '" FIXIMP_BINARY
+                      "' IMPORT.SPC </dev/null >REPORT; echo \"status=$?\"");
+  ASSERT_TRUE(session.started());
+  const int feed = open((dir.path() / "FEED.TXT").c_str(), O_WRONLY);  // once fiximp reads it
+  ASSERT_GE(feed, 0);
+  std::string piece;
+  for (int i = 0; i < 100; ++i) piece += line("Name", std::to_string(i).c_str(), "", "");
+  int pieces = 0;
+  bool shown = false;
+  while (!shown && pieces < 100) {
+    ASSERT_EQ(::write(feed, piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+    ++pieces;
+    shown = session.waitFor(" records read", std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(shown) << session.screenText();
+  close(feed);
+  ASSERT_TRUE(session.waitFor("status=0")) << session.screenText();
+  EXPECT_EQ(session.screen().at(0), "status=0") << "the progress line was erased";
+  EXPECT_EQ(dir.read("REPORT"), importing("FEED.TXT", "SALES", "Create") +
+                                    summary(pieces * 100L, 0) + kEnd);
 }
 
 // Ctrl+C ends the import after the current record: the table is closed and

@@ -123,7 +123,7 @@ TEST(ImportFaults, EveryFailedWriteOfAnAppendKeepsTheTable) {
       const Outcome run = importWithFault(f.dir, f.append, FaultyFileSeam::Call::Write, failOn, error);
       if (run.status == kFaultNeverFired) break;
       EXPECT_EQ(run.status, 3) << run.err;
-      EXPECT_EQ(run.err, std::string("Table Write Error: ") + std::strerror(error) +
+      EXPECT_EQ(run.err, std::string("fiximp: Table Write Error: ") + std::strerror(error) +
                              "\nAbnormal program termination\n");
       EXPECT_EQ(run.out.find("Import Complete"), std::string::npos) << "no summary claims the records";
       const long appended = lastReportedRecord(run.out);
@@ -174,7 +174,7 @@ TEST(ImportFaults, SourceReadFailingMidImportKeepsEveryAppendedRecord) {
     FailingSourceRead failing(failOn);
     const Outcome run = importWithSeam(f.dir, f.append, failing);
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, "Read Error: Input/output error\nAbnormal program termination\n");
+    EXPECT_EQ(run.err, "fiximp: Read Error: Input/output error\nAbnormal program termination\n");
     // Every record whose line end came in the blocks that were read.
     const std::string read = source.substr(0, static_cast<size_t>(failOn - 1) * kSourceBufferSize);
     const long complete = static_cast<long>(std::count(read.begin(), read.end(), '\r'));

@@ -137,7 +137,7 @@ TEST_F(ImportSignalE2E, BreakSignalsEndARecordThatNeverEnds) {
     close(feed);
     EXPECT_EQ(run.status, 128 + signalNumber) << run.err;
     EXPECT_EQ(run.out, importing("FEED.TXT") + summary(1, 0) + kEnd);
-    EXPECT_EQ(rows(), "Smith,1\n");
+    EXPECT_EQ(rows(), "Smith,1.00\n");
   }
 }
 
@@ -199,7 +199,7 @@ TEST_F(ImportSignalE2E, ClosedOutputPipeIsNoDeath) {
   dir.write("SALES.TXT", lines(3, "1"));
   const Outcome run = dir.startFiximp({"IMPORT.SPC"}, {}, intoClosedPipe).finish();
   EXPECT_NE(run.status, 128 + SIGPIPE);
-  EXPECT_EQ(rows(), "Name,1\nName,1\nName,1\n");
+  EXPECT_EQ(rows(), "Name,1.00\nName,1.00\nName,1.00\n");
   EXPECT_NE(dir.tabread({"SALES"}, intoClosedPipe).status, 128 + SIGPIPE);
 }
 

@@ -116,7 +116,7 @@ TEST(SourceTextE2E, AppendOfTextsToNumberFieldsRefusesPunctuation) {
                          "Exception - Record:     2 - Field: CountText\r\nValue: 12)\r\n"
                          "Exception - Record:     3 - Field: PriceText\r\nValue: 1,5\r\n" +
                          summary(3, 4) + kEnd);
-  EXPECT_EQ(rows(dir, "AMOUNTS"), "1,2.5\n,\n,3.75\n-5,\n");
+  EXPECT_EQ(rows(dir, "AMOUNTS"), "1,2.50\n,\n,3.75\n-5,\n");
 }
 
 }  // namespace

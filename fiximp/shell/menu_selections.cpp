@@ -10,9 +10,13 @@
 #include "fiximp/spec/spec_file.h"
 #include "fiximp/spec/spec_listing.h"
 #include "platform/dos_file.h"
+#include "platform/host_path.h"
 
 namespace fiximp {
 namespace {
+
+// Whether the file named at the prompt is there (a host path as it is).
+bool specFileExists() { return platform::fileExists(platform::fileServicePath(specFileName.view())); }
 
 SelectionOutcome stay(const char* before, const char* after) {
   return {SelectionEnd::StayInPrompt, before + std::string(specFileName.view()) + after};
@@ -21,15 +25,15 @@ SelectionOutcome stay(const char* before, const char* after) {
 // The checks that Modify, Print and Import share; an empty message when
 // the spec file was read into importSpec.
 SelectionOutcome readNamedSpecFile() {
-  if (!isValidFileName(specFileName.view())) return stay("", " is an illegal file name");
-  if (!platform::fileExists(specFileName.view())) return stay("File ", " does not exist");
+  if (!isAcceptedFileName(specFileName.view())) return stay("", " is an illegal file name");
+  if (!specFileExists()) return stay("File ", " does not exist");
   if (!readSpecFile()) return stay("File ", " contains invalid data");
   return {};
 }
 
 SelectionOutcome create() {
-  if (!isValidFileName(specFileName.view())) return stay("", " is an illegal file name");
-  if (platform::fileExists(specFileName.view())) return stay("File ", " already exists");
+  if (!isAcceptedFileName(specFileName.view())) return stay("", " is an illegal file name");
+  if (specFileExists()) return stay("File ", " already exists");
   importSpec.fieldSpecs.assign(1, FieldSpec{});
   runEditor(EditorMode::Create);
   return {SelectionEnd::InEditor, ""};
@@ -56,8 +60,8 @@ SelectionOutcome import() {
 
 // The name is a source file's; the next prompt starts empty.
 SelectionOutcome length() {
-  if (!isValidFileName(specFileName.view())) return stay("", " is an illegal file name");
-  if (!platform::fileExists(specFileName.view())) return stay("File ", " does not exist");
+  if (!isAcceptedFileName(specFileName.view())) return stay("", " is an illegal file name");
+  if (!specFileExists()) return stay("File ", " does not exist");
   verifyRecordLength(specFileName.view());
   specFileName.assign("");
   return {};

@@ -125,6 +125,79 @@ TEST_F(MenuEndToEnd, ImportAsksAboutExceptionsAndComesBack) {
   exitAndExpectTerminalGivenBack();
 }
 
+// The import screen as a capture shows it: the progress counter of every
+// tenth record stays at the start of the bottom row, and each exception
+// report begins on a line of its own, never behind the counter.
+TEST_F(MenuEndToEnd, ImportScreenPutsEachExceptionOnALineOfItsOwn) {
+  std::string source;
+  for (int record = 1; record <= 25; ++record)
+    source += record == 2 || record == 15 || record == 23 ? "Bad       1.2.3\r\n" : "Good      1.5\r\n";
+  dir_.write("SALES.TXT", source);
+  ASSERT_TRUE(type({"i", "SALES.SPC", "Enter"}, "Do you wish to print exceptions?")) << session_->screenText();
+  ASSERT_TRUE(type({"n", "Enter"}, "Press any key to continue....")) << session_->screenText();
+  std::vector<std::string> rows = session_->screen();
+  while (!rows.empty() && rows.front().empty()) rows.erase(rows.begin());
+  const std::vector<std::string> expected = {
+      "Importing Source File SALES.TXT to Table SALES",
+      "Action = Overwrite",
+      "0 records processed",
+      "Data exception detected during import",
+      "Exceptions will be displayed on the screen",
+      "  or written to the printer",
+      "Do you wish to print exceptions? N",
+      "Exception - Record:     2 - Field: Amount",
+      "Value: 1.2.3",
+      "10 records processed",
+      "Exception - Record:    15 - Field: Amount",
+      "Value: 1.2.3",
+      "20 records processed",
+      "Exception - Record:    23 - Field: Amount",
+      "Value: 1.2.3",
+      "",
+      "Import Complete",
+      "   25 Records Imported",
+      "    3 Errors Detected",
+      "",
+      "Press any key to continue....",
+  };
+  EXPECT_EQ(rows, expected) << session_->screenText();
+  ASSERT_TRUE(type({"Enter"}, "Create new specification file")) << session_->screenText();
+  exitAndExpectTerminalGivenBack();
+}
+
+// Keys the PC keyboard has not got say so wherever the program waits, as
+// any key without a meaning there: Ctrl and Shift with the cursor and
+// function keys, Alt with a letter (not "Invalid menu choice" for the
+// letter), and characters outside ASCII.
+TEST_F(MenuEndToEnd, KeysTheKeyboardHasNotGotAreNotValidHere) {
+  const std::string status = "Fixed Length Import - Specification Editor";
+  const std::string notValid = std::string(62, ' ') + "Key not valid here";
+  for (std::string_view key : {"C-Right", "C-Home", "S-F1", "M-x", "C-Up"}) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(type({key}, "Key not valid here")) << session_->screenText();
+    EXPECT_EQ(row(24), notValid);
+    EXPECT_EQ(reverseText(0), "Create") << "nothing chosen";
+    ASSERT_TRUE(type({"Right"}, status)) << session_->screenText();
+    ASSERT_TRUE(type({"Left"}, "Create new specification file")) << session_->screenText();
+  }
+  session_->sendBytes("\xc3\xa9");  // é
+  ASSERT_TRUE(session_->waitFor("Key not valid here")) << session_->screenText();
+  ASSERT_TRUE(type({"c"}, "Enter specification file name to create")) << session_->screenText();
+  for (std::string_view key : {"C-Home", "M-x"}) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(type({key}, "Key not valid here")) << session_->screenText();
+    EXPECT_EQ(row(0), "Spec File Name:") << "nothing typed";
+    ASSERT_TRUE(type({"BSpace"}, "Cannot move outside of field")) << session_->screenText();
+  }
+  ASSERT_TRUE(type({"NEW.SPC", "Enter"}, "Creating NEW.SPC")) << session_->screenText();
+  ASSERT_TRUE(type({"S-F1"}, "Key not valid here")) << session_->screenText();
+  session_->sendBytes("\xc3\xa9");
+  ASSERT_TRUE(type({"F10"}, "Save current specification to disk")) << session_->screenText();
+  ASSERT_TRUE(type({"C-Left"}, "Key not valid here")) << session_->screenText();
+  ASSERT_TRUE(type({"c"}, "Create new specification file")) << session_->screenText();  // Cancel
+  exitAndExpectTerminalGivenBack();
+}
+
 // Length on the examples of the record-length check: the scan's report on
 // the screen, then the menu again.
 TEST_F(MenuEndToEnd, LengthReportsTheRecordsAndTheLongestLine) {

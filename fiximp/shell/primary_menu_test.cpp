@@ -123,6 +123,7 @@ TEST_F(PrimaryMenu, KeysWithoutMeaningShowAMessageUntilTheNextKey) {
       {keys::escape, "Invalid menu choice"},
       {keys::f2, "Key not valid here"},
       {keys::up, "Key not valid here"},
+      {kInvalidKey, "Key not valid here"},  // Ctrl+Left, Alt+X, a letter outside ASCII
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(run({c.key}));
@@ -176,7 +177,7 @@ TEST_F(PrimaryMenu, RefusedNamesStayInThePromptWithTheirMessage) {
       {'p', "BAD.SPC", "File BAD.SPC contains invalid data"},
       {'i', "ABCDEFGHI.SPC", "ABCDEFGHI.SPC is an illegal file name"},
       {'i', "BAD.SPC", "File BAD.SPC contains invalid data"},
-      {'l', "DATA/X", "DATA/X is an illegal file name"},
+      {'l', "DATA/X", "File DATA/X does not exist"},  // a host path: no DOS rule
       {'l', "NONE.TXT", "File NONE.TXT does not exist"},
   };
   for (const auto& c : cases) {
@@ -223,6 +224,7 @@ TEST_F(PrimaryMenu, PromptKeysThatAreNotTyping) {
       {keys::f2, "Key not valid here"},
       {keys::left, "Key not valid here"},
       {{true, 9}, "Key not valid here"},
+      {kInvalidKey, "Key not valid here"},
       {keys::backspace, "Cannot move outside of field"},
   };
   for (const auto& c : cases) {

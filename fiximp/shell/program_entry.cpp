@@ -2,97 +2,27 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <span>
 
 #include "fiximp/import/break_flag.h"
 #include "fiximp/import/import_driver.h"
 #include "fiximp/import/run_flags.h"
 #include "fiximp/screen/screen.h"
+#include "fiximp/shell/command_line.h"
 #include "fiximp/shell/help_screens.h"
 #include "fiximp/shell/primary_menu.h"
 #include "fiximp/spec/abort_on_file_error.h"
 #include "fiximp/spec/import_spec.h"
 #include "fiximp/spec/spec_file.h"
 #include "platform/dos_file.h"
+#include "platform/exit_hooks.h"
 #include "platform/front_door.h"
+#include "platform/host_path.h"
 #include "platform/standard_streams.h"
-#include "platform/ascii.h"
 
 namespace fiximp {
 namespace {
-
-enum class Mode { Interactive, HelpPrintout, Batch, Check, Error };
-
-// The dry run's option, given first: "--check SPECFILE [-PRINT]".
-constexpr const char* kCheckOption = "--check";
-
-// ASCII only: the options are plain letters, whatever the locale.
-void uppercaseInPlace(char* text) {
-  for (; *text != '\0'; ++text) *text = platform::asciiUpper(*text);
-}
-
-// Copies a valid name into specFileName; false, with its message, if the
-// name is too long or no file of that name exists.
-bool checkSpecFileName(const char* name) {
-  if (std::strlen(name) > kSpecFileNameCapacity) {
-    consolePrintf("Spec File Name > %d Characters\n", static_cast<int>(kSpecFileNameCapacity));
-    return false;
-  }
-  specFileName.assign(name);
-  if (!platform::fileExists(specFileName.view())) {
-    consolePrintf("Cannot Open Spec File %s\n", name);
-    explainMissingDrive();
-    return false;
-  }
-  return true;
-}
-
-Mode classifyOneArgument(char* argument) {
-  if (argument[0] != '-') return checkSpecFileName(argument) ? Mode::Batch : Mode::Error;
-  uppercaseInPlace(argument);
-  if (std::strcmp(argument, "-HELP") == 0) return Mode::HelpPrintout;
-  consolePrintf("Invalid File Name %s\n", argument);
-  return Mode::Error;
-}
-
-// The first of two arguments is always the spec file name, and the option
-// is not looked at when the name fails.
-Mode classifyTwoArguments(char* name, char* option) {
-  if (!checkSpecFileName(name)) return Mode::Error;
-  uppercaseInPlace(option);
-  if (std::strcmp(option, "-PRINT") != 0) {
-    consolePrintf("Invalid Print Option %s\n", option);
-    return Mode::Error;
-  }
-  printExceptions = true;
-  return Mode::Batch;
-}
-
-// After "--check", the spec file name (whatever it begins with) and the
-// print option as in a batch run.
-Mode classifyCheck(int count, char** arguments) {
-  Mode mode = Mode::Error;
-  if (count == 1)
-    mode = checkSpecFileName(arguments[0]) ? Mode::Batch : Mode::Error;
-  else if (count == 2)
-    mode = classifyTwoArguments(arguments[0], arguments[1]);
-  else
-    consolePrintf("Invalid Number of Command Arguments\n");
-  return mode == Mode::Batch ? Mode::Check : mode;
-}
-
-Mode classifyArguments(int count, char** arguments) {
-  if (count > 0 && std::strcmp(arguments[0], kCheckOption) == 0)
-    return classifyCheck(count - 1, arguments + 1);
-  switch (count) {
-    case 0: return Mode::Interactive;
-    case 1: return classifyOneArgument(arguments[0]);
-    case 2: return classifyTwoArguments(arguments[0], arguments[1]);
-    default:
-      consolePrintf("Invalid Number of Command Arguments\n");
-      return Mode::Error;
-  }
-}
 
 int batchStatus(const ImportOutcome& outcome) {
   switch (outcome.end) {
@@ -103,34 +33,68 @@ int batchStatus(const ImportOutcome& outcome) {
   return outcome.counts.errorsDetected > 0 ? kDataExceptions : kNormalEnd;
 }
 
-int runBatch(ImportWrites writes) {
-  batchMode = true;
-  if (!readSpecFile()) {
-    consolePrintf("File %s contains invalid data\n", specFileName.c_str());
-    return kRejectedEnd;
+// How a run ended: its exit status, and why it failed, for standard error
+// once its report is out.
+struct RunEnd {
+  int status = kNormalEnd;
+  std::string notice;  // one line, without "fiximp: " and the line end
+};
+
+// The last line of a dry run, on every way out: its end, a fatal stop, a
+// file error.
+void sayDryRun(bool fromSignal) {
+  if (!fromSignal) std::fputs("fiximp: dry run: nothing was written\n", stderr);
+}
+
+// The spec's own names, with those the command line gives for the run.
+ImportNames namesForRun(const CommandLine& line) {
+  ImportNames names = namesOf(importSpec);
+  if (line.source) {
+    names.source = *line.source;
+    names.sourceIsStandardInput = *line.source == "-";
   }
-  return batchStatus(runImport(importSpec, writes));
+  if (line.table) names.table = *line.table;
+  return names;
 }
 
-// A printer that failed is reported where the console's lines cannot
-// hide it.
-int runHelpPrintout() {
+RunEnd runBatch(const CommandLine& line, ImportWrites writes) {
+  batchMode = true;
+  printExceptions = line.printExceptions;
+  if (!readSpecFile(platform::fileServicePath(line.specFile), importSpec)) {
+    consolePrintf("File %s contains invalid data\n", line.specFile.c_str());
+    return {kRejectedEnd, "File " + line.specFile + " contains invalid data"};
+  }
+  if (writes == ImportWrites::Nothing) platform::pushUndo(sayDryRun);
+  const ImportOutcome outcome = runImport(importSpec, namesForRun(line), writes);
+  return {batchStatus(outcome), outcome.refusal};
+}
+
+// Where the printout went, as Print says it; a printer that failed is
+// reported where the console's lines cannot hide it.
+RunEnd runHelpPrintout() {
   const PrintoutResult result = printHelpScreens();
-  if (result.succeeded) return kNormalEnd;
-  std::fprintf(stderr, "fiximp: the help screens were not printed: %s\n", result.errorText.c_str());
-  return kRejectedEnd;
+  if (!result.succeeded)
+    return {kRejectedEnd, "the help screens were not printed: " + result.errorText};
+  if (!result.fileName.empty()) consolePrintf("Printout written to %s\n", result.fileName.c_str());
+  return {};
 }
 
-int runMode(Mode mode) {
-  switch (mode) {
-    case Mode::Interactive: runPrimaryMenu(); return kNormalEnd;
+RunEnd runMode(const CommandLine& line) {
+  switch (line.mode) {
+    case Mode::Interactive: runPrimaryMenu(); return {};
     case Mode::HelpPrintout: return runHelpPrintout();
-    case Mode::Batch: return runBatch(ImportWrites::Table);
-    case Mode::Check: return runBatch(ImportWrites::Nothing);
+    case Mode::Batch: return runBatch(line, ImportWrites::Table);
+    case Mode::Check: return runBatch(line, ImportWrites::Nothing);
     case Mode::Error: break;
   }
   consolePrintf("\nAbnormal Termination\n");
-  return kRejectedEnd;
+  return {kRejectedEnd, line.refusal};
+}
+
+// A run that failed says why on standard error (the console's lines may
+// be in a log).
+void tellStandardError(const RunEnd& end) {
+  if (!end.notice.empty()) std::fprintf(stderr, "fiximp: %s\n", end.notice.c_str());
 }
 
 // A run whose messages were lost says so where they can still be read; an
@@ -148,16 +112,21 @@ int checkConsoleOutput(int status) {
 
 constexpr const char* kUsage =
     "usage: fiximp                  full-screen mode: the primary menu\n"
-    "       fiximp SPECFILE         import as the spec file says (batch mode)\n"
-    "       fiximp SPECFILE -PRINT  the same, data exceptions on the printer (DOS_PRN)\n"
-    "       fiximp --check SPECFILE [-PRINT]\n"
-    "                               a dry run: the same messages, report and status,\n"
-    "                               with no table created, replaced or extended\n"
+    "       fiximp [OPTIONS] [--] SPECFILE [-PRINT]\n"
+    "                               import as the spec file says (batch mode);\n"
+    "                               -PRINT: data exceptions on the printer (DOS_PRN)\n"
     "       fiximp -HELP            print the help screens (DOS_PRN)\n"
     "       fiximp --help | --version\n"
+    "Options, before SPECFILE:\n"
+    "  --check          a dry run: the same messages, report and status, with no\n"
+    "                   table created, replaced or extended\n"
+    "  --source FILE    import FILE instead of the spec's source (- : standard input)\n"
+    "  --table NAME     import into NAME instead of the spec's table\n"
+    "  --               end of options (a SPECFILE may then begin with -)\n"
+    "A name that holds a / is a path of this system, taken as it is.\n"
     "Exit status of a batch import: 0 imported, 6 imported with data exceptions,\n"
     "4 not run, 5 stopped part-way, 7 report lost, 130 stopped by Ctrl+C;\n"
-    "1 bad arguments or spec file, 3 file error.\n";
+    "1 bad arguments or spec file, 3 file error (the reason on standard error).\n";
 
 int answerFrontDoor(platform::FrontDoor door) {
   consoleWrite(door == platform::FrontDoor::Help ? std::string(kUsage)
@@ -172,9 +141,11 @@ int runFiximp(int argc, char** argv) {
   const platform::FrontDoor door =
       platform::frontDoorOf(std::span<char*>(argv + 1, static_cast<size_t>(count)));
   if (door != platform::FrontDoor::None) return answerFrontDoor(door);
-  const int status = runMode(classifyArguments(count, argv + 1));
+  const RunEnd end = runMode(readCommandLine(count, argv + 1));
   consolePrintf("End Spec Editor\n");
-  return checkConsoleOutput(status);
+  const int status = checkConsoleOutput(end.status);
+  tellStandardError(end);
+  return status;
 }
 
 }  // namespace fiximp

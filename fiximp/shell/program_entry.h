@@ -22,11 +22,9 @@ inline constexpr int kReportLost = 7;     // an end that would be 0 or 6, but st
 // shell shows a program that died of it (130 for Ctrl+C).
 inline constexpr int interruptedEnd(int signalNumber) { return 128 + signalNumber; }
 
-// Command line: none (interactive), "-HELP" (help printout), SPECFILE
-// (batch import), or SPECFILE "-PRINT" (batch import, exceptions printed);
-// "--check" before either batch form makes it a dry run (runImport with
-// ImportWrites::Nothing), whose statuses are the import's.
-// Options are compared in uppercase and are uppercased in argv itself.
+// Command line: see command_line.h. A batch run that fails (statuses 1, 3,
+// 4 and 5) says why in one line on standard error, "fiximp: " first; a dry
+// run (--check) ends with "fiximp: dry run: nothing was written" there.
 // The single arguments "--help" and "--version" print a usage and the
 // version instead. Messages go to the console stream; every end that is not
 // a fatal stop writes "End Spec Editor" last.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,24 @@ class FiximpCommandLine : public ::testing::Test {
                                          {.directory = dir_.path() / "work", .env = environment});
   }
 
+  // Each command line, run: its standard output, status and standard error.
+  struct CommandCase {
+    std::vector<std::string> args;
+    std::string out;
+    int status;
+    std::string err;
+  };
+  void expectRuns(std::span<const CommandCase> cases) {
+    for (const CommandCase& c : cases) {
+      std::string label;
+      for (const std::string& arg : c.args) label += " " + arg;
+      const Outcome outcome = run(c.args);
+      EXPECT_EQ(outcome.out, c.out) << label;
+      EXPECT_EQ(outcome.status, c.status) << label;
+      EXPECT_EQ(outcome.err, c.err) << label;
+    }
+  }
+
   platform::testing::ScratchDirectory dir_;
 };
 
@@ -69,43 +88,81 @@ std::string rejected(const std::string& message) {
   return message + "\n\nAbnormal Termination\nEnd Spec Editor\n";
 }
 
+// Each message of a DOS-named spec file on standard output as it always
+// was, and the same reason once more on standard error, "fiximp: " first.
 TEST_F(FiximpCommandLine, MessagesAndStatuses) {
   const std::string invalid = "File bad.spc contains invalid data\nEnd Spec Editor\n";
-  const struct {
-    std::vector<std::string> args;
-    std::string out;
-    int status;
-  } cases[] = {
-      {{"a", "b", "c"}, rejected("Invalid Number of Command Arguments"), 1},
-      {{"bad.spc", "-PRINT", "-x"}, rejected("Invalid Number of Command Arguments"), 1},
-      {{kName33}, rejected("Spec File Name > 32 Characters"), 1},
-      {{kName33, "-PRINT"}, rejected("Spec File Name > 32 Characters"), 1},
-      {{kName32}, "File " + kName32 + " contains invalid data\nEnd Spec Editor\n", 1},
-      {{"nothere.spc"}, rejected("Cannot Open Spec File nothere.spc"), 1},
-      {{"nothere.spc", "-bad"}, rejected("Cannot Open Spec File nothere.spc"), 1},
-      {{"-help"}, "End Spec Editor\n", 0},
-      {{"-Help"}, "End Spec Editor\n", 0},
-      {{"-HELP"}, "End Spec Editor\n", 0},
-      {{"-helpx"}, rejected("Invalid File Name -HELPX"), 1},
-      {{"-PRINT"}, rejected("Invalid File Name -PRINT"), 1},
-      {{"-x"}, rejected("Invalid File Name -X"), 1},
-      {{"-"}, rejected("Invalid File Name -"), 1},
-      {{"bad.spc", "-x"}, rejected("Invalid Print Option -X"), 1},
-      {{"bad.spc", "-printer"}, rejected("Invalid Print Option -PRINTER"), 1},
-      {{"bad.spc"}, invalid, 1},
-      {{"bad.spc", "-print"}, invalid, 1},
-      {{"bad.spc", "-PrInT"}, invalid, 1},
-      {{"BAD.SPC"}, "File BAD.SPC contains invalid data\nEnd Spec Editor\n", 1},
-      {{"-dash.spc", "-PRINT"}, "File -dash.spc contains invalid data\nEnd Spec Editor\n", 1},
+  const std::string invalidErr = "fiximp: File bad.spc contains invalid data\n";
+  const std::string printed = "Printout written to " + (dir_.path() / "PRN.TXT").string() +
+                              "\nEnd Spec Editor\n";
+  const CommandCase cases[] = {
+      {{"a", "b", "c"}, rejected("Invalid Number of Command Arguments"), 1,
+       "fiximp: Invalid Number of Command Arguments\n"},
+      {{"bad.spc", "-PRINT", "-x"}, rejected("Invalid Number of Command Arguments"), 1,
+       "fiximp: Invalid Number of Command Arguments\n"},
+      {{kName33}, rejected("Spec File Name > 32 Characters"), 1,
+       "fiximp: Spec File Name > 32 Characters\n"},
+      {{kName33, "-PRINT"}, rejected("Spec File Name > 32 Characters"), 1,
+       "fiximp: Spec File Name > 32 Characters\n"},
+      {{kName32}, "File " + kName32 + " contains invalid data\nEnd Spec Editor\n", 1,
+       "fiximp: File " + kName32 + " contains invalid data\n"},
+      {{"nothere.spc"}, rejected("Cannot Open Spec File nothere.spc"), 1,
+       "fiximp: nothere.spc: No such file or directory\n"},
+      {{"nothere.spc", "-bad"}, rejected("Cannot Open Spec File nothere.spc"), 1,
+       "fiximp: nothere.spc: No such file or directory\n"},
+      {{"-help"}, printed, 0, ""},
+      {{"-Help"}, printed, 0, ""},
+      {{"-HELP"}, printed, 0, ""},
+      {{"-helpx"}, rejected("Invalid File Name -HELPX"), 1, "fiximp: Invalid File Name -HELPX\n"},
+      {{"-PRINT"}, rejected("Invalid File Name -PRINT"), 1, "fiximp: Invalid File Name -PRINT\n"},
+      {{"-x"}, rejected("Invalid File Name -X"), 1, "fiximp: Invalid File Name -X\n"},
+      {{"-"}, rejected("Invalid File Name -"), 1, "fiximp: Invalid File Name -\n"},
+      {{"bad.spc", "-x"}, rejected("Invalid Print Option -X"), 1, "fiximp: Invalid Print Option -X\n"},
+      {{"bad.spc", "-printer"}, rejected("Invalid Print Option -PRINTER"), 1,
+       "fiximp: Invalid Print Option -PRINTER\n"},
+      {{"bad.spc"}, invalid, 1, invalidErr},
+      {{"bad.spc", "-print"}, invalid, 1, invalidErr},
+      {{"bad.spc", "-PrInT"}, invalid, 1, invalidErr},
+      {{"BAD.SPC"}, "File BAD.SPC contains invalid data\nEnd Spec Editor\n", 1,
+       "fiximp: File BAD.SPC contains invalid data\n"},
+      {{"-dash.spc", "-PRINT"}, "File -dash.spc contains invalid data\nEnd Spec Editor\n", 1,
+       "fiximp: File -dash.spc contains invalid data\n"},
   };
-  for (const auto& c : cases) {
-    std::string label;
-    for (const std::string& arg : c.args) label += " " + arg;
-    const Outcome outcome = run(c.args);
-    EXPECT_EQ(outcome.out, c.out) << label;
-    EXPECT_EQ(outcome.status, c.status) << label;
-    EXPECT_EQ(outcome.err, "") << label;
-  }
+  expectRuns(cases);
+}
+
+// The options before the spec file, "--" to end them, and the host paths
+// a spec file may be named by.
+TEST_F(FiximpCommandLine, OptionsAndHostPaths) {
+  const std::string invalid = "File bad.spc contains invalid data\nEnd Spec Editor\n";
+  const std::string invalidErr = "fiximp: File bad.spc contains invalid data\n";
+  const std::string longDirectory(40, 'd');  // beside the working directory
+  std::filesystem::create_directories(dir_.path() / longDirectory);
+  dir_.write(longDirectory + "/bad_spec_file.spc", dir_.read("work/bad.spc"));
+  const std::string longPath =
+      "../" + longDirectory + "/../" + longDirectory + "/bad_spec_file.spc";  // 105 characters
+  const CommandCase cases[] = {
+      {{longPath}, "File " + longPath + " contains invalid data\nEnd Spec Editor\n", 1,
+       "fiximp: File " + longPath + " contains invalid data\n"},
+      {{"../work/nothere.spc"}, rejected("Cannot Open Spec File ../work/nothere.spc"), 1,
+       "fiximp: ../work/nothere.spc: No such file or directory\n"},
+      {{"--", "-dash.spc"}, "File -dash.spc contains invalid data\nEnd Spec Editor\n", 1,
+       "fiximp: File -dash.spc contains invalid data\n"},
+      {{"--", "-HELP"}, rejected("Cannot Open Spec File -HELP"), 1,
+       "fiximp: -HELP: No such file or directory\n"},
+      {{"--source", "x.txt", "--table=t", "bad.spc"}, invalid, 1, invalidErr},
+      {{"--source"}, rejected("Missing Name after --source"), 1,
+       "fiximp: Missing Name after --source\n"},
+      {{"--table", "SALES.TXT", "bad.spc"}, rejected("Invalid Table Name"), 1,
+       "fiximp: Invalid Table Name\n"},
+      {{"--source=IN+OUT.TXT", "bad.spc"}, rejected("Invalid Source File Name"), 1,
+       "fiximp: Invalid Source File Name\n"},
+      {{"--source", "data/a\x1b[2Jb", "bad.spc"}, rejected("Invalid Source File Name"), 1,
+       "fiximp: Invalid Source File Name\n"},
+      {{"--check"}, rejected("Invalid Number of Command Arguments"), 1,
+       "fiximp: Invalid Number of Command Arguments\n"},
+  };
+  expectRuns(cases);
 }
 
 // Only the exact single arguments are front doors: "-HELP" stays the help
@@ -139,8 +196,8 @@ TEST_F(FiximpCommandLine, SpecFileErrorsAreFatalStops) {
     const char* name;
     const char* err;
   } cases[] = {
-      {"cut.spc", "Invalid Read: No data available\nAbnormal program termination\n"},
-      {"dir.spc", "Cannot Open Input File: Is a directory\nAbnormal program termination\n"},
+      {"cut.spc", "fiximp: Invalid Read: No data available\nAbnormal program termination\n"},
+      {"dir.spc", "fiximp: Cannot Open Input File: Is a directory\nAbnormal program termination\n"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = run({c.name, "-PRINT"});
@@ -185,7 +242,7 @@ TEST_F(FiximpCommandLine, HelpPrintoutGoesToThePrinter) {
 TEST_F(FiximpCommandLine, InteractiveModeNeedsATerminal) {
   const Outcome outcome = run({}, {"TERM=dumb"});
   EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err.rfind("Cannot start the full screen: ", 0), 0u) << outcome.err;
+  EXPECT_EQ(outcome.err.rfind("fiximp: Cannot start the full screen: ", 0), 0u) << outcome.err;
   EXPECT_EQ(outcome.status, 2);
 }
 

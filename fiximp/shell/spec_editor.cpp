@@ -16,6 +16,7 @@
 #include "fiximp/spec/spec_checks.h"
 #include "fiximp/spec/spec_file.h"
 #include "fiximp/spec/spec_listing.h"
+#include "platform/host_path.h"
 
 namespace fiximp {
 namespace {
@@ -102,7 +103,8 @@ bool validateAll() {
 // being replaced as it was and says why; the work stays on the screen.
 EditorStep save() {
   if (!validateAll()) return EditorStep::Stay;
-  const SpecFileError failure = tryWriteSpecFile(specFileName.view(), importSpec);
+  const SpecFileError failure =
+      tryWriteSpecFile(platform::fileServicePath(specFileName.view()), importSpec);
   if (!failure.failed()) return EditorStep::Leave;
   errno = failure.error;
   refuse(fitMessage(std::string(failure.message) + ": " + fileErrorReason()));

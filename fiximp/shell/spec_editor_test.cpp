@@ -161,6 +161,8 @@ TEST_F(SpecEditor, KeysThatAPaneRefusesSayWhy) {
       {Script{keys::pageDown}, "Key not valid here"},
       {Script{keys::insert}, "Key not valid here"},
       {Script{keys::left}, "Key not valid here"},
+      {Script{kInvalidKey}, "Key not valid here"},
+      {Script{} << "SALES" << kInvalidKey, "Key not valid here"},
       {Script{keys::enter, keys::enter, keys::enter} << "x", "Only numbers allowed in this field"},
       {Script{keys::backspace}, "Cannot move outside of field"},
       {Script{keys::f4}, "Table Name cannot begin with a blank"},
@@ -374,6 +376,7 @@ TEST_F(SpecEditor, TheSpecificationMenu) {
       {Script{keys::right, keys::right}, "Print current specification file", kStatus},
       {Script{letter('x')}, "Save current specification to disk", message("Invalid menu choice")},
       {Script{keys::up}, "Save current specification to disk", message("Key not valid here")},
+      {Script{kInvalidKey}, "Save current specification to disk", message("Key not valid here")},
   };
   for (const auto& c : cases) {
     Script script = menu;
@@ -423,6 +426,34 @@ TEST_F(SpecEditor, ImportRunsTheSpecOnTheScreenWithoutWritingTheFile) {
   EXPECT_TRUE(std::filesystem::exists(printer_.box().path("IMPORTED.db"))) << screen_->transcript();
   EXPECT_EQ(fileBytes("THREE.SPC"), before);
   EXPECT_EQ(rows()[3], fieldRow("       Table Name:", "IMPORTED", 32, true, std::string(9, ' ') + "Table/Source Specs"));
+}
+
+// Names that hold a '/' are host paths at the prompt and in the editor's
+// Table Name and Source File Name: no 8.3 rule, relative to the working
+// directory. The spec file is saved there, then imported from the menu.
+TEST_F(SpecEditor, HostPathsAtThePromptAndInTheTableAndSourceFields) {
+  const platform::testing::DriveSandbox& box = printer_.box();
+  box.makeDirectory("work");
+  box.makeDirectory("specs");
+  box.makeFile("data/sales_2025.txt", "Smith\r\nJones\r\n");
+  std::filesystem::current_path(box.root() / "work");
+  platform::initDrives();
+  const Pane table{"../data/sales_2025", "Create", "../data/sales_2025.txt", "10"};
+  Script script = Script{letter('c')} << "../specs/sales_2025.spc" << keys::enter << table.a
+                                      << keys::enter << table.b << keys::enter << table.c
+                                      << keys::enter << table.d << keys::f4;
+  typeField(script, {"Name", "A10", "1", "10"}) << keys::f2;
+  EXPECT_FALSE(run(script));
+  EXPECT_EQ(rows()[0], "Create  Modify  Print  Import  Length  Exit") << rows()[24];
+  ImportSpec saved = testing::tableSource(table.a, table.b, table.c, table.d);
+  saved.fieldSpecs.push_back(testing::fieldSpec("Name", "A10", "1", "10"));
+  EXPECT_EQ(fileBytes("specs/sales_2025.spc"), encoded(saved));
+  Script import = Script{letter('i')} << "../specs/sales_2025.spc" << keys::enter;
+  for (int i = 0; i < 4; ++i) import << keys::escape;  // for any pause of the run
+  EXPECT_FALSE(run(import));
+  EXPECT_TRUE(std::filesystem::exists(box.path("data/sales_2025.db"))) << screen_->transcript();
+  EXPECT_NE(screen_->transcript().find("2 Records Imported"), std::string::npos)
+      << screen_->transcript();
 }
 
 }  // namespace

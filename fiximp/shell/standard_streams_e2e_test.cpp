@@ -80,10 +80,13 @@ TEST(StandardStreamsE2E, DriveMapProblemsAreNamedOnStandardError) {
     const char* name;
     std::vector<std::string> args;
     const char* out;
+    std::string why;  // the line of standard error that says why the run failed
   } cases[] = {
       {"source on the drive", {"IMPORT.SPC"},
-       "Cannot find source file D:\\SALES.TXT\nPress any key to continue....\n"},
-      {"spec file on the drive", {"D:\\IMPORT.SPC"}, "Cannot Open Spec File D:\\IMPORT.SPC\n"},
+       "Cannot find source file D:\\SALES.TXT\nPress any key to continue....\n",
+       "Cannot find source file D:\\SALES.TXT: No such file or directory"},
+      {"spec file on the drive", {"D:\\IMPORT.SPC"}, "Cannot Open Spec File D:\\IMPORT.SPC\n",
+       "D:\\IMPORT.SPC: No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,8 +94,8 @@ TEST(StandardStreamsE2E, DriveMapProblemsAreNamedOnStandardError) {
     EXPECT_EQ(run.out.substr(0, run.out.find('\n', std::string(c.out).size() - 1) + 1), c.out);
     EXPECT_EQ(run.err, "fiximp: DOS_DRIVES: ignored \"bad\" (each entry is LETTER=DIRECTORY or "
                        "LETTER=IMAGE|IMAGE...)\n"
-                       "fiximp: drive D: is mapped to " + (dir.path() / "GONE").string() +
-                           ", which is missing\n");
+                       "fiximp: " + c.why + " (drive D: is mapped to " +
+                           (dir.path() / "GONE").string() + ", which is missing)\n");
   }
 }
 

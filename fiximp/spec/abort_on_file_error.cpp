@@ -16,19 +16,14 @@ std::string fileErrorReason() {
   return reason;
 }
 
-void explainMissingDrive() {
-  if (const std::string missing = platform::missingDriveText(); !missing.empty())
-    std::fprintf(stderr, "fiximp: %s\n", missing.c_str());
-}
-
 void abortOnFileError(std::string_view message) {
   // Taken before the screen calls, which may change errno.
   const std::string reason = fileErrorReason();
   clearScreen();
   setCursor(kBottomRow, 0);
   endScreen();
-  std::fprintf(stderr, "%.*s: %s\nAbnormal program termination\n", static_cast<int>(message.size()),
-               message.data(), reason.c_str());
+  std::fprintf(stderr, "fiximp: %.*s: %s\nAbnormal program termination\n",
+               static_cast<int>(message.size()), message.data(), reason.c_str());
   std::fflush(stderr);
   platform::exitProgram(kFileErrorExitStatus);
 }

@@ -8,8 +8,8 @@
 namespace fiximp {
 
 // Gives the terminal back (screen cleared, cursor at the start of the bottom
-// row), writes "<message>: <system error text>" and then "Abnormal program
-// termination" to standard error, and ends the program with exit status 3.
+// row), writes "fiximp: <message>: <system error text>" and then "Abnormal
+// program termination" to standard error, and ends the program with exit status 3.
 // Reads errno first, so callers only need errno to hold the failure.
 [[noreturn]] void abortOnFileError(std::string_view message);
 
@@ -20,11 +20,5 @@ inline constexpr int kFileErrorExitStatus = 3;
 // after it: "No such file or directory (drive D: is mapped to /mnt/usb,
 // which is missing)".
 std::string fileErrorReason();
-
-// For the messages that have no room for a reason ("Cannot find source
-// file ..."): when the latest file named lies on a drive whose host
-// directory is missing, writes "fiximp: drive D: is mapped to ..., which is
-// missing" on standard error. For use outside the full screen only.
-void explainMissingDrive();
 
 }  // namespace fiximp

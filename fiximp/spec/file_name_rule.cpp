@@ -1,5 +1,7 @@
 #include "fiximp/spec/file_name_rule.h"
 
+#include "platform/host_path.h"
+
 namespace fiximp {
 namespace {
 
@@ -44,6 +46,10 @@ FileNameVerdict isValidFileName(std::string_view text) {
   }
   verdict.valid = true;
   return verdict;
+}
+
+bool isAcceptedFileName(std::string_view text) {
+  return platform::isHostPathName(text) ? platform::isUsableHostPath(text) : isValidFileName(text).valid;
 }
 
 }  // namespace fiximp

@@ -49,5 +49,14 @@ TEST(IsValidFileName, DosRule) {
   }
 }
 
+// A name with a '/' is a host path, to which the DOS rule does not apply.
+TEST(IsAcceptedFileName, HostPathsOrTheDosRule) {
+  EXPECT_TRUE(isAcceptedFileName("../data/sales_2025_export.txt"));
+  EXPECT_TRUE(isAcceptedFileName("DATA/X"));
+  EXPECT_FALSE(isAcceptedFileName("data/\x01x"));
+  EXPECT_TRUE(isAcceptedFileName("C:\\DATA\\IN.TXT"));
+  EXPECT_FALSE(isAcceptedFileName("sales_2025_export.txt")) << "no '/': the DOS rule";
+}
+
 }  // namespace
 }  // namespace fiximp

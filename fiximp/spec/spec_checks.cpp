@@ -5,7 +5,9 @@
 
 #include "fiximp/spec/file_name_rule.h"
 #include "fiximp/spec/spec_number.h"
+#include "fiximp/table/table_name.h"
 #include "platform/ascii.h"
+#include "platform/host_path.h"
 
 namespace fiximp {
 namespace {
@@ -35,12 +37,13 @@ bool equalsInCapitals(std::string_view text, std::string_view capitals) {
   return text.size() == capitals.size() && platform::endsWithInAnyCase(text, capitals);
 }
 
-// A table name is a file name whose extension, if given, is .DB.
-bool isTableName(std::string_view text) {
-  const FileNameVerdict verdict = isValidFileName(text);
-  if (!verdict) return false;
-  return !verdict.hasExtension || (text.size() > 3 && platform::endsWithInAnyCase(text, ".DB"));
+// A host path names a table when something is left after its last '/' once
+// a final .DB is left off (the table's file is that name with .db).
+bool isHostTableName(std::string_view text) {
+  if (platform::endsWithInAnyCase(text, ".DB")) text.remove_suffix(3);
+  return platform::isUsableHostPath(text) && text.back() != '/';
 }
+
 
 bool isAction(std::string_view text) {
   return equalsInCapitals(text, "CREATE") || equalsInCapitals(text, "APPEND") ||
@@ -56,9 +59,12 @@ bool isFieldType(std::string_view text) {
   return length >= 1 && length <= kMaxAlphanumericLength;
 }
 
+// Names are compared as the table stores them (storedFieldName): "name"
+// and "Name" would be one name there, while "Name" and "NAME" stay two.
 bool isNameOfAnother(std::span<const FieldSpec> fieldSpecs, size_t current) {
+  const std::string name = storedFieldName(fieldSpecs[current].fieldName.view());
   for (size_t i = 0; i < fieldSpecs.size(); ++i)
-    if (i != current && fieldSpecs[i].fieldName == fieldSpecs[current].fieldName) return true;
+    if (i != current && storedFieldName(fieldSpecs[i].fieldName.view()) == name) return true;
   return false;
 }
 
@@ -93,6 +99,13 @@ CheckResult checkFieldBounds(const FieldSpec& spec, long recordLength) {
 
 }  // namespace
 
+bool isTableName(std::string_view text) {
+  if (platform::isHostPathName(text)) return isHostTableName(text);
+  const FileNameVerdict verdict = isValidFileName(text);
+  if (!verdict) return false;
+  return !verdict.hasExtension || (text.size() > 3 && platform::endsWithInAnyCase(text, ".DB"));
+}
+
 CheckResult checkTableSource(const ImportSpec& spec, CheckMemory& memory) {
   const std::string_view table = spec.tableName.view(), action = spec.action.view();
   const std::string_view source = spec.sourceFileName.view();
@@ -101,7 +114,7 @@ CheckResult checkTableSource(const ImportSpec& spec, CheckMemory& memory) {
   if (beginsWithBlank(action)) return blankStart(ActionField, "Action");
   if (!isAction(action)) return failure(ActionField, "Action must be 'create', 'append', or 'overwrite'");
   if (beginsWithBlank(source)) return blankStart(SourceFileNameField, "Source File Name");
-  if (!isValidFileName(source)) return invalid(SourceFileNameField, "Source File Name");
+  if (!isAcceptedFileName(source)) return invalid(SourceFileNameField, "Source File Name");
   return checkRecordLength(spec.recordLength.view(), memory);
 }
 

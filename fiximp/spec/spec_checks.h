@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "fiximp/spec/import_spec.h"
 
@@ -34,14 +35,20 @@ struct CheckMemory {
   long recordLength = 0;
 };
 
+// Whether text names a table as the Table Name field takes it: a DOS file
+// name whose extension, if given, is .DB; or a host path (it holds a '/')
+// with no control character and a name after its last '/' once a final
+// .DB is left off.
+bool isTableName(std::string_view text);
+
 // Checks tableName, action, sourceFileName and recordLength in that
 // order. Remembers the record length value in memory as soon as its text
 // is all digits, even when the value is then out of range.
 CheckResult checkTableSource(const ImportSpec& spec, CheckMemory& memory);
 
 // Checks fieldSpecs[current]: FieldNameField for an empty field spec or a
-// failing fieldName (blank start, or the name of another field spec of the
-// list), then fieldType, startPosition and fieldLength; positions are
+// failing fieldName (blank start, or a name that the table would store as
+// it stores another field spec's: "name" and "Name"), then fieldType, startPosition and fieldLength; positions are
 // checked against the remembered record length value. current must index
 // fieldSpecs.
 CheckResult checkFieldSpec(std::span<const FieldSpec> fieldSpecs, size_t current,

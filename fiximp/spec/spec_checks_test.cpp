@@ -47,6 +47,11 @@ TEST(CheckTableSource, FirstFailingFieldAndItsMessage) {
       {TableNameField, "SAL ES", TableNameField, "Invalid Table Name"},
       {TableNameField, " SALES", TableNameField, "Table Name cannot begin with a blank"},
       {TableNameField, "", TableNameField, "Table Name cannot begin with a blank"},
+      {TableNameField, "../out/sales_2025", kAllFieldsPass, ""},
+      {TableNameField, "out/sales.2025.DB", kAllFieldsPass, ""},
+      {TableNameField, "out/", TableNameField, "Invalid Table Name"},
+      {TableNameField, "out/.db", TableNameField, "Invalid Table Name"},
+      {TableNameField, "out/sales\x1b", TableNameField, "Invalid Table Name"},
       {ActionField, "CREATE", kAllFieldsPass, ""},
       {ActionField, "append", kAllFieldsPass, ""},
       {ActionField, "OverWrite", kAllFieldsPass, ""},
@@ -57,7 +62,12 @@ TEST(CheckTableSource, FirstFailingFieldAndItsMessage) {
       {SourceFileNameField, "IN", kAllFieldsPass, ""},
       {SourceFileNameField, " IN.TXT", SourceFileNameField, "Source File Name cannot begin with a blank"},
       {SourceFileNameField, "IN+OUT.TXT", SourceFileNameField, "Invalid Source File Name"},
-      {SourceFileNameField, "DATA/IN.TXT", SourceFileNameField, "Invalid Source File Name"},
+      // A name with a "/" is a host path: no 8.3 rule, but no control character.
+      {SourceFileNameField, "DATA/IN.TXT", kAllFieldsPass, ""},
+      {SourceFileNameField, "../data/sales_2025.txt", kAllFieldsPass, ""},
+      {SourceFileNameField, "/srv/in+out;1.txt", kAllFieldsPass, ""},
+      {SourceFileNameField, "data/in\tx.txt", SourceFileNameField, "Invalid Source File Name"},
+      {SourceFileNameField, "data/in\x7f.txt", SourceFileNameField, "Invalid Source File Name"},
       {RecordLengthField, "1", kAllFieldsPass, ""},
       {RecordLengthField, "5120", kAllFieldsPass, ""},
       {RecordLengthField, "5121", RecordLengthField, "Invalid Record Length"},
@@ -181,6 +191,19 @@ TEST(CheckFieldSpec, NamesMustDifferFromEveryOtherFieldSpec) {
     EXPECT_EQ(result.message, "Duplicate Field Name") << current;
   }
   EXPECT_TRUE(checkFieldSpec(list, 1, memory).passed()) << "case counts";
+}
+
+// The table gives every field name a capital first letter: "name" would be
+// stored as "Name", and the table would hold two fields of one name.
+TEST(CheckFieldSpec, NamesAreComparedAsTheTableStoresThem) {
+  const std::vector<FieldSpec> list = {fieldSpec("Name", "A10", "1", "10"),
+                                       fieldSpec("name", "A10", "11", "10"),
+                                       fieldSpec("nAME", "A10", "21", "10"),
+                                       fieldSpec("NAME", "A10", "31", "10")};
+  const CheckMemory memory{40};
+  EXPECT_EQ(checkFieldSpec(list, 1, memory).message, "Duplicate Field Name");
+  EXPECT_EQ(checkFieldSpec(list, 0, memory).message, "Duplicate Field Name");
+  EXPECT_EQ(checkFieldSpec(list, 2, memory).message, "Duplicate Field Name") << "NAME, as stored";
 }
 
 // The bounds are those of the record length last read by the Table/Source

@@ -5,6 +5,7 @@
 #include "fiximp/spec/abort_on_file_error.h"
 #include "fiximp/spec/spec_file_format.h"
 #include "platform/dos_file.h"
+#include "platform/host_path.h"
 
 namespace fiximp {
 namespace {
@@ -86,7 +87,7 @@ bool readSpecFile(std::string_view dosPath, ImportSpec& spec) {
   return valid;
 }
 
-bool readSpecFile() { return readSpecFile(specFileName.view(), importSpec); }
+bool readSpecFile() { return readSpecFile(platform::fileServicePath(specFileName.view()), importSpec); }
 
 std::string scratchSpecFileName(std::string_view dosPath) {
   return platform::scratchFileName(std::string(dosPath) + ".$$$");
@@ -110,6 +111,6 @@ void writeSpecFile(std::string_view dosPath, const ImportSpec& spec) {
   abortOnFileError(failure.message);
 }
 
-void writeSpecFile() { writeSpecFile(specFileName.view(), importSpec); }
+void writeSpecFile() { writeSpecFile(platform::fileServicePath(specFileName.view()), importSpec); }
 
 }  // namespace fiximp

@@ -14,7 +14,7 @@ namespace fiximp {
 // Stops the program with "Cannot Open Input File" if the file cannot be
 // opened and with "Invalid Read" if it ends before its CE record.
 bool readSpecFile(std::string_view dosPath, ImportSpec& spec);
-bool readSpecFile();  // specFileName into importSpec
+bool readSpecFile();  // specFileName (a host path as it is) into importSpec
 
 // Writes spec as the spec file, replacing any file of that name. The new
 // content goes to a scratch file beside it first, is synced and then renamed
@@ -23,7 +23,7 @@ bool readSpecFile();  // specFileName into importSpec
 // if the file cannot be created or an existing one cannot be written, and
 // with "Invalid Write" for any failure after that.
 void writeSpecFile(std::string_view dosPath, const ImportSpec& spec);
-void writeSpecFile();  // importSpec to specFileName
+void writeSpecFile();  // importSpec to specFileName (a host path as it is)
 
 // Why a read or write of a spec file failed: the message of the fatal stop
 // and the errno of the failing call; an empty message when it succeeded.

@@ -121,7 +121,7 @@ TEST_F(SpecFileIo, ReadFailuresStopTheProgram) {
           platform::ScopedFileSeam scoped(seam);
           readSpecFile(c.name, spec);
         },
-        ::testing::ExitedWithCode(3), std::string("^") + c.message + "\nAbnormal program termination\n$")
+        ::testing::ExitedWithCode(3), std::string("^fiximp: ") + c.message + "\nAbnormal program termination\n$")
         << c.name;
   }
 }
@@ -129,9 +129,9 @@ TEST_F(SpecFileIo, ReadFailuresStopTheProgram) {
 TEST_F(SpecFileIo, UnwritableTargetIsLeftAlone) {
   fs::create_directory(host("DIR.SPC"));
   EXPECT_EXIT(writeSpecFile("C:\\DIR.SPC", sampleSpec(1)), ::testing::ExitedWithCode(3),
-              "^Cannot Open Output File: Is a directory\n");
+              "^fiximp: Cannot Open Output File: Is a directory\n");
   EXPECT_EXIT(writeSpecFile("C:\\NODIR\\X.SPC", sampleSpec(1)), ::testing::ExitedWithCode(3),
-              "^Cannot Open Output File: No such file or directory\n");
+              "^fiximp: Cannot Open Output File: No such file or directory\n");
   EXPECT_EQ(names(), std::vector<std::string>{"DIR.SPC"});
   EXPECT_TRUE(fs::is_empty(host("DIR.SPC")));
 }
@@ -169,7 +169,7 @@ TEST_F(SpecFileIo, FailedWriteLeavesThePreviousFileIntact) {
             platform::ScopedFileSeam scoped(seam);
             writeSpecFile("C:\\SPEC.SPC", next);
           },
-          ::testing::ExitedWithCode(3), std::string("^") + kind.message + "\nAbnormal program termination\n$")
+          ::testing::ExitedWithCode(3), std::string("^fiximp: ") + kind.message + "\nAbnormal program termination\n$")
           << "call " << n;
       EXPECT_EQ(get("SPEC.SPC"), previous) << "call " << n;
       EXPECT_EQ(names(), std::vector<std::string>{"SPEC.SPC"}) << "call " << n;

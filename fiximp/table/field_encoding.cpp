@@ -21,10 +21,6 @@ constexpr uint16_t kShortBias = 0x8000;
 constexpr uint32_t kDateBias = 0x80000000u;
 constexpr uint64_t kDoubleTop = 0x8000000000000000ull;
 
-bool isBlank(std::span<const uint8_t> field) {
-  return std::all_of(field.begin(), field.end(), [](uint8_t b) { return b == 0; });
-}
-
 // ---- An
 void encodeAlpha(std::string_view text, uint8_t* field, int size) {
   size_t kept = text.size();
@@ -38,9 +34,7 @@ std::string decodeAlpha(std::span<const uint8_t> field) {
 }
 
 // ---- S
-std::string decodeShort(std::span<const uint8_t> field) {
-  return std::to_string(static_cast<int16_t>(loadBe16(field.data()) ^ kShortBias));
-}
+std::string decodeShort(std::span<const uint8_t> field) { return std::to_string(shortOfField(field)); }
 
 // ---- D
 // The years the date texts give (1900 to 2100): the day number of the day
@@ -74,8 +68,7 @@ int32_t dayNumberOfDate(const DateValue& date) {
 }
 
 std::string decodeDate(std::span<const uint8_t> field) {
-  auto days = static_cast<int32_t>(loadBe32(field.data()) ^ kDateBias);
-  CalendarDate date = dateOfDayNumber(days);
+  CalendarDate date = dateOfDayNumber(dayNumberOfField(field));
   char text[40];
   std::snprintf(text, sizeof text, "%02d/%02d/%04lld", date.month, date.day,
                 static_cast<long long>(date.year));
@@ -84,10 +77,8 @@ std::string decodeDate(std::span<const uint8_t> field) {
 
 // ---- N and $
 std::string decodeDouble(std::span<const uint8_t> field) {
-  uint64_t bits = loadBe64(field.data());
-  bits = (bits & kDoubleTop) ? bits & ~kDoubleTop : ~bits;
   char text[40];
-  auto result = std::to_chars(text, text + sizeof text, std::bit_cast<double>(bits));
+  auto result = std::to_chars(text, text + sizeof text, numberOfField(field));
   return std::string(text, result.ptr);
 }
 
@@ -220,8 +211,26 @@ bool encodeFieldText(uint16_t typeWord, std::string_view text, std::span<uint8_t
   return encodeFieldValue(kind, text, field.data(), fieldSizeOf(typeWord));
 }
 
+bool fieldIsBlank(std::span<const uint8_t> field) {
+  return std::all_of(field.begin(), field.end(), [](uint8_t b) { return b == 0; });
+}
+
+int16_t shortOfField(std::span<const uint8_t> field) {
+  return static_cast<int16_t>(loadBe16(field.data()) ^ kShortBias);
+}
+
+int32_t dayNumberOfField(std::span<const uint8_t> field) {
+  return static_cast<int32_t>(loadBe32(field.data()) ^ kDateBias);
+}
+
+double numberOfField(std::span<const uint8_t> field) {
+  uint64_t bits = loadBe64(field.data());
+  bits = (bits & kDoubleTop) ? bits & ~kDoubleTop : ~bits;
+  return std::bit_cast<double>(bits);
+}
+
 std::string decodeFieldText(uint16_t typeWord, std::span<const uint8_t> field) {
-  if (isBlank(field)) return "";
+  if (fieldIsBlank(field)) return "";
   FieldKind kind = kindOfTypeWord(typeWord);
   if (field.size() != static_cast<size_t>(fieldSizeOf(typeWord))) kind = FieldKind::Other;
   switch (kind) {

@@ -53,6 +53,15 @@ void encodeShortValue(int16_t value, uint8_t* field);
 void encodeDateValue(const DateValue& date, uint8_t* field);  // a date dateValueOf gives
 void encodeNumberValue(double value, uint8_t* field);
 
+// Whether a field's bytes are the blank (all zero), for every type.
+bool fieldIsBlank(std::span<const uint8_t> field);
+// The values of the non-blank fields of each kind, for readers that keep
+// the types rather than the texts: `field` holds exactly the field's bytes
+// (2 for S, 4 for D, 8 for N and $).
+int16_t shortOfField(std::span<const uint8_t> field);
+int32_t dayNumberOfField(std::span<const uint8_t> field);  // 1/1/1 is day 1
+double numberOfField(std::span<const uint8_t> field);
+
 // The text of a field's bytes: "" for the blank; the characters up to the
 // first NUL for An; the number for S, N and $ (the shortest text that reads
 // back as the same double); mm/dd/yyyy for D. A field of a type the library

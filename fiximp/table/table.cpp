@@ -37,6 +37,14 @@ int closeWith(int fd, int code) {
   return code;
 }
 
+// Whether an earlier field is stored under the name `name` is stored under:
+// two fields of one name could not be told apart.
+bool storedNameTaken(std::span<const std::string> earlier, std::string_view name) {
+  const std::string stored = storedFieldName(name);
+  return std::any_of(earlier.begin(), earlier.end(),
+                     [&](const std::string& other) { return storedFieldName(other) == stored; });
+}
+
 // The type words of the fields, or the code of the first field that fails:
 // its type text first (7, also for a record grown too large), then its name (6).
 int checkFields(std::span<const std::string> names, std::span<const std::string> types,
@@ -50,6 +58,7 @@ int checkFields(std::span<const std::string> names, std::span<const std::string>
     recordSize += fieldSizeOf(*word);
     if (recordSize > maxRecordSize) return table_error::fieldType;
     if (i >= names.size() || !fieldNameValid(names[i])) return table_error::fieldName;
+    if (storedNameTaken(names.first(i), names[i])) return table_error::fieldName;
     words.push_back(*word);
   }
   return 0;
@@ -126,8 +135,8 @@ TableHandle* dropHandle(TableHandle* table, int code) {
 
 // The table's file opened under its lock, with its header read and
 // checked; on failure the file is closed again.
-int openWithHeader(std::string_view name, TableAccess access, int& fd, TableHeader& header) {
-  TableFile file = openTableFile(std::string(name) + ".db", access);
+int openWithHeader(std::string_view fileName, TableAccess access, int& fd, TableHeader& header) {
+  TableFile file = openTableFile(fileName, access);
   if (file.fd < 0) return file.code;
   fd = file.fd;
   int code;
@@ -139,10 +148,10 @@ int openWithHeader(std::string_view name, TableAccess access, int& fd, TableHead
   return code == 0 ? 0 : closeWith(fd, code);
 }
 
-TableHandle* openHandle(std::string_view name, TableAccess access) {
+TableHandle* openHandle(std::string_view fileName, TableAccess access) {
   int fd = -1;
   TableHeader header;
-  if (int code = openWithHeader(name, access, fd, header)) return failWith(code);
+  if (int code = openWithHeader(fileName, access, fd, header)) return failWith(code);
   TableHandle* table = newHandle(fd, std::move(header), access == TableAccess::Read);
   if (int code = proveChain(*table)) return dropHandle(table, code);
   if (table->header.recordCount != 0 && seekInTable(*table, 0, seekFromFirst) != 0)
@@ -167,7 +176,7 @@ TableHandle* createHandle(std::string_view name, std::span<const std::string> fi
   std::vector<uint16_t> words;
   if (int code = checkDefinition(name, fieldNames, fieldTypeTexts, keyFieldCount, words))
     return failWith(code);
-  TableHeader header = buildHeader(name, fieldNames, words, currentTableStamp());
+  TableHeader header = buildHeader(headerTableName(name), fieldNames, words, currentTableStamp());
   int fd = -1;
   if (int code = createFile(name, replace, header, fd)) return failWith(code);
   TableHandle* table = newHandle(fd, std::move(header), false);
@@ -196,7 +205,7 @@ bool tableExists(std::string_view name) {
   tableHeldElsewhere = false;
   int fd = -1;
   TableHeader header;
-  lastTableError = openWithHeader(name, TableAccess::Write, fd, header);
+  lastTableError = openWithHeader(std::string(name) + ".db", TableAccess::Write, fd, header);
   if (lastTableError == 0 && platform::closeFile(fd) != 0) lastTableError = table_error::closeFailed;
   return lastTableError == table_error::none || tableHeldElsewhere;
 }
@@ -216,11 +225,11 @@ TableHandle* create(std::string_view name, std::span<const std::string> fieldNam
   }
 }
 
-TableHandle* open(std::string_view name, TableAccess access) {
+TableHandle* open(std::string_view fileName, TableAccess access) {
   tableProblem = "";
   tableHeldElsewhere = false;
   try {
-    return openHandle(name, access);
+    return openHandle(fileName, access);
   } catch (const std::bad_alloc&) {
     return failWith(table_error::noMemory);
   }
@@ -254,9 +263,17 @@ bool tableCouldBeCreated(std::string_view name, std::span<const std::string> fie
   return lastTableError == table_error::none;
 }
 
-TableHandle* openTable(std::string_view name) { return open(name, TableAccess::Write); }
+TableHandle* openTable(std::string_view name) {
+  return open(std::string(name) + ".db", TableAccess::Write);
+}
 
-TableHandle* openTableForReading(std::string_view name) { return open(name, TableAccess::Read); }
+TableHandle* openTableForReading(std::string_view name) {
+  return open(std::string(name) + ".db", TableAccess::Read);
+}
+
+TableHandle* openTableFileForReading(std::string_view fileName) {
+  return open(fileName, TableAccess::Read);
+}
 
 std::span<const FieldSlot> tableFieldSlots(const TableHandle* table) {
   if (!validHandle(table)) return {};

@@ -57,6 +57,9 @@ TableHandle* openTable(std::string_view name);
 // As openTable, for a tool that only reads: the file is opened read-only
 // and shared with other readers; nothing can be appended or put.
 TableHandle* openTableForReading(std::string_view name);
+// As openTableForReading, for the table's file named whole, its ending
+// included as it is spelt (SALES.DB, /srv/data/sales.Db).
+TableHandle* openTableFileForReading(std::string_view fileName);
 // Whether the last open or create failed (code 10) because another program
 // holds the table: handles of openTable and createTable hold the table
 // for themselves, those of openTableForReading share it with readers.

@@ -2,11 +2,8 @@
 // appended to and closed. Whatever the bytes, every operation must end in
 // success or a code; and records that were appended and closed without a
 // failure must read back exactly from the reopened table.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +11,7 @@
 #include "fiximp/table/field_encoding.h"
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_reading.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/dos_path.h"
 
 namespace {
@@ -22,24 +20,13 @@ using namespace fiximp;
 
 volatile size_t sink;
 
-// A directory of this process's own, removed when it ends (kept on the heap,
-// so that it outlives the static objects destroyed before exit handlers).
-const std::string& workDirectory() {
-  static const std::string* directory = [] {
+// The table's name (no extension) in the fuzz process's own directory.
+const std::string& tableName() {
+  static const std::string name = [] {
     platform::initDrives();
-    std::string pattern = (std::filesystem::temp_directory_path() / "table_fuzz.XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    std::atexit([] { std::filesystem::remove_all(workDirectory()); });
-    return new std::string(pattern);
+    return tangrim_fuzz::workDirectory() + "/t";
   }();
-  return *directory;
-}
-
-void writeTable(const std::string& path, const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) std::abort();
-  if (size && std::fwrite(data, 1, size, file) != size) std::abort();
-  std::fclose(file);
+  return name;
 }
 
 std::vector<uint8_t> currentRecord(TableHandle* table) {
@@ -85,8 +72,8 @@ void checkReadBack(const std::string& name, const std::vector<std::vector<uint8_
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string name = workDirectory() + "/t";
-  writeTable(name + ".db", data, size);
+  const std::string& name = tableName();
+  tangrim_fuzz::writeWholeFile(name + ".db", {reinterpret_cast<const char*>(data), size});
   TableHandle* table = openTable(name);
   if (!table) {
     std::filesystem::remove(name + ".db");

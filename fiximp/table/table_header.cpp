@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fiximp/table/field_types.h"
+#include "fiximp/table/table_name.h"
 #include "platform/ascii.h"
 #include "platform/byte_order.h"
 
@@ -122,10 +123,7 @@ TableHeader buildHeader(std::string_view tableName, std::span<const std::string>
   h.blockSizeKB = static_cast<uint8_t>(blockSizeKBFor(recordSize));
   h.tableStamp = tableStamp;
   for (char c : tableName) h.tableName += platform::asciiUpper(c);
-  for (std::string name : fieldNames) {
-    name[0] = platform::asciiUpper(name[0]);
-    h.fieldNames.push_back(std::move(name));
-  }
+  for (const std::string& name : fieldNames) h.fieldNames.push_back(storedFieldName(name));
   h.bytes.assign(h.headerSize, 0);
   encodeFixedPart(h);
   encodeVariablePart(h);

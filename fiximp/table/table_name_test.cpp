@@ -18,7 +18,12 @@ TEST(TableName, ParsesDriveDirectoryAndBase) {
       {"sales", true, "sales"},
       {"c:\\data\\sales", true, "sales"},
       {"C:sales", true, "sales"},
-      {"data/sub\\sales", true, "sales"},
+      // A name with a "/" is a host path: no 8.3 rule, "\" an ordinary character.
+      {"data/sub\\sales", true, "sub\\sales"},
+      {"../data/sales_2025", true, "sales_2025"},
+      {"/srv/data/sales.2025", true, "sales.2025"},
+      {"/srv/" + std::string(200, 'd') + "/sales", true, "sales"},
+      {"data/", false, ""},
       {"..\\my.dir\\sales", true, "sales"},  // a "." in the directory part is fine
       {"12345678", true, "12345678"},
       {"123456789", false, ""},
@@ -41,6 +46,18 @@ TEST(TableName, ParsesDriveDirectoryAndBase) {
   auto parts = parseTableName("c:\\data\\sales");
   EXPECT_EQ(parts->drive, "c:");
   EXPECT_EQ(parts->directory, "\\data\\");
+}
+
+TEST(TableName, HeaderHoldsTheWholeDosNameOrAHostPathsBase) {
+  EXPECT_EQ(headerTableName("C:\\DATA\\SALES"), "C:\\DATA\\SALES");
+  EXPECT_EQ(headerTableName("/srv/data/sales_2025"), "sales_2025");
+  EXPECT_EQ(headerTableName("d/" + std::string(100, 'x')), std::string(79, 'x'));
+}
+
+TEST(FieldName, StoredWithACapitalFirstLetter) {
+  EXPECT_EQ(storedFieldName("name"), "Name");
+  EXPECT_EQ(storedFieldName("NAME"), "NAME");
+  EXPECT_EQ(storedFieldName("\x82t\xE9"), "\x82t\xE9");  // a-z only
 }
 
 TEST(FieldName, Rules) {

@@ -235,6 +235,8 @@ TEST_F(TableTest, CreateRefusesWhatTheFormatCannotHold) {
       {"trailing blank", "sales", {"name "}, {"S"}, 0, table_error::fieldName},
       {"arrow", "sales", {"a->b"}, {"S"}, 0, table_error::fieldName},
       {"dash and greater", "sales", {"a-b>c"}, {"S"}, 0, 0},
+      {"names stored alike", "sales", {"Name", "name"}, {"S", "S"}, 0, table_error::fieldName},
+      {"names stored apart", "sales", {"Name", "NAME"}, {"S", "S"}, 0, 0},
       {"lower-case type", "sales", two, {"a20", "dx"}, 0, 0},
       {"A256", "sales", two, {"A1", "A256"}, 0, table_error::fieldType},
       {"A2X", "sales", two, {"A2X", "A1"}, 0, table_error::fieldType},
@@ -282,6 +284,18 @@ TEST_F(TableTest, TablesInOtherDirectoriesKeepTheirPathInTheHeader) {
   EXPECT_EQ(tableHeaderOf(table)->tableName, "C:\\DATA\\SALES");
   ASSERT_EQ(closeTable(table), 0);
   EXPECT_TRUE(std::filesystem::exists(sandbox.path("data/sales.db")));
+}
+
+// A host path is taken as it is, of any length; the header names the table
+// by its base name.
+TEST_F(TableTest, TablesAtHostPathsKeepTheirBaseNameInTheHeader) {
+  sandbox.makeDirectory("Data");
+  const std::string name = sandbox.path("Data") + "/sales_2025";
+  TableHandle* table = createExample(name);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(tableHeaderOf(table)->tableName, "SALES_2025");
+  ASSERT_EQ(closeTable(table), 0);
+  EXPECT_TRUE(std::filesystem::exists(sandbox.path("Data/sales_2025.db")));
 }
 
 TEST_F(TableTest, PasswordProtectedTablesAreNotOpened) {

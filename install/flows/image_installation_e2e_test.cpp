@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "install/flows/testing/full_installation.h"
-#include "platform/program_search.h"
 
 namespace install {
 namespace {
@@ -19,40 +18,28 @@ namespace {
 namespace fs = std::filesystem;
 using testing::fileBytes;
 using testing::FullInstallation;
-
-constexpr const char* kNotReady = " Drive A is not ready : E)xit or R)etry? ";
+using testing::kNotReady;
 
 class ImageInstallation : public FullInstallation {
  protected:
   void SetUp() override {
     FullInstallation::SetUp();
     if (IsSkipped()) return;
-    if (!platform::findProgram("mcopy") || !platform::findProgram("mkfs.fat", "/usr/sbin:/sbin"))
-      GTEST_SKIP() << "mtools or dosfstools is not installed";
-    fs::create_directories(temporary_);
+    if (!testing::imageToolsInstalled()) GTEST_SKIP() << "mtools or dosfstools is not installed";
   }
-  // The installer's scratch directories go to temporary_, its standard
-  // error to errors_.
-  void startWithImages() {
-    startInstaller("2>" + errors_.string(), "TMPDIR=" + temporary_.string());
-  }
-  void expectNoScratchLeft() const { EXPECT_TRUE(fs::is_empty(temporary_)) << "scratch directories left"; }
   // Every file on C:, which is emptied for the next installation.
   std::map<std::string, std::string> takeInstalledFiles() const {
     std::map<std::string, std::string> files = testing::filesBelow(driveC_);
     for (const auto& entry : fs::directory_iterator(driveC_)) fs::remove_all(entry.path());
     return files;
   }
-
-  const fs::path temporary_ = scratch_.path() / "tmp";
-  const fs::path errors_ = scratch_.path() / "errors";
 };
 
 // The same installation from the directory set afterwards leaves the
 // same files.
 TEST_F(ImageInstallation, HardDiskFromTheSmallDiskImages) {
   ASSERT_NO_FATAL_FAILURE(buildDisks("5.25", true));
-  ASSERT_NO_FATAL_FAILURE(startWithImages());
+  ASSERT_NO_FATAL_FAILURE(startNotingErrors());
   std::vector<std::string> asked = installProductTo("1", "1");
   EXPECT_EQ(asked, (std::vector<std::string>{"BRAXEL DISK 1", "BRAXEL DISK 2", "BRAXEL DISK 3", "GELVANE DISK"}));
   ASSERT_NO_FATAL_FAILURE(finishFromTheMenu(true));
@@ -80,7 +67,7 @@ TEST_F(ImageInstallation, HardDiskFromTheLargeDiskImagesWithAPackage) {
     return asked;
   };
   ASSERT_NO_FATAL_FAILURE(buildDisks("3.5", true));
-  ASSERT_NO_FATAL_FAILURE(startWithImages());
+  ASSERT_NO_FATAL_FAILURE(startNotingErrors());
   EXPECT_EQ(install(), (std::vector<std::string>{"BRAXEL DISK 2\\3", "GELVANE\\FORMSMITH DISK",
                                                  "INSTALLATION\\ORVANEL\\BRAXEL DISK 1"}));
   ASSERT_NO_FATAL_FAILURE(finishFromTheMenu(true));
@@ -118,7 +105,7 @@ TEST_F(ImageInstallation, UnreadableImagesMakeTheDriveNotReady) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     driveMap_ = "\"A=" + c.image + ",C=" + driveC_.string() + "\"";
-    ASSERT_NO_FATAL_FAILURE(startWithImages());
+    ASSERT_NO_FATAL_FAILURE(startNotingErrors());
     ASSERT_TRUE(type({"Enter"}, "Please specify the installation type")) << screenText();
     ASSERT_TRUE(type({"3", "Enter"}, testing::kDrivePrompt)) << screenText();
     ASSERT_TRUE(type({"Enter"}, testing::kFerrovaRequest)) << screenText();

@@ -39,11 +39,13 @@ struct StartScreenCase {
   ColourDepth depth;
 };
 
+// The monochrome set is drawn in the terminal's own colours, with bold and
+// reverse for its attributes, whether -b&w or NO_COLOR asked for it.
 TEST_F(InstallerInTerminal, StartScreenInColourAndInMonochrome) {
   const StartScreenCase cases[] = {
       {"colour", "", "", false, kSessionDepth},
-      {"option -b&w", "\"-b&w\"", "", true, kSessionDepth},
-      {"option in capitals", "\"-B&W\"", "", true, kSessionDepth},
+      {"option -b&w", "\"-b&w\"", "", true, ColourDepth::monochrome},
+      {"option in capitals", "\"-B&W\"", "", true, ColourDepth::monochrome},
       {"NO_COLOR", "", "NO_COLOR=1", true, ColourDepth::monochrome},
   };
   for (const StartScreenCase& c : cases) {
@@ -69,6 +71,12 @@ TEST_F(InstallerInTerminal, StartScreenInColourAndInMonochrome) {
     EXPECT_EQ(styleAt(5, 6), terminalStyle(panel, c.depth));
     EXPECT_EQ(styleAt(2, 25), terminalStyle(status, c.depth));
     EXPECT_EQ(styleAt(80, 25), terminalStyle(status, c.depth));
+    if (c.mono) {
+      EXPECT_TRUE(styleAt(2, 3).bold && styleAt(2, 25).reverse);
+      for (const auto& cells : session_->styledScreen())
+        for (const platform::testing::StyledCell& cell : cells)
+          EXPECT_TRUE(cell.foreground == -1 && cell.background == -1) << "a colour in " << cell.text;
+    }
 
     ASSERT_TRUE(type({"Enter"}, "Please specify the installation type")) << screenText();
     session_->sendKeys({"5", "Enter"});

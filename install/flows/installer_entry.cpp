@@ -19,6 +19,7 @@
 #include "platform/ascii.h"
 #include "platform/dos_path.h"
 #include "platform/front_door.h"
+#include "platform/program_name.h"
 
 namespace install {
 namespace {
@@ -28,13 +29,20 @@ constexpr std::array<std::string_view, 2> kWelcomeLines = {
     "\x04 Before you can use Tangrim, you must install it on your computer system.",
 };
 
-constexpr const char* kUsage =
-    "Usage: install [-b&w] [-d3.5] [-d5.25]\n"
+constexpr const char* kUsageAfterName =
+    " [-b&w] [-d3.5] [-d5.25]\n"
     "Installs Tangrim from its distribution disks (drive A: is the directory that\n"
     "holds this program unless DOS_DRIVES maps it elsewhere).\n"
-    "  -b&w    monochrome screens\n"
+    "  -b&w    monochrome screens (quoted in a shell: '-b&w')\n"
     "  -d3.5   the 3.5-inch disk set\n"
     "  -d5.25  the 5.25-inch disk set\n";
+
+void printFrontDoor(platform::FrontDoor door) {
+  const std::string& name = platform::programName();
+  const std::string text = door == platform::FrontDoor::Help ? "Usage: " + name + kUsageAfterName
+                                                             : platform::versionText(name);
+  std::fputs(text.c_str(), stdout);
+}
 
 }  // namespace
 
@@ -54,17 +62,18 @@ void showStartScreen() {
 
 int runInstaller(const std::vector<std::string>& arguments) {
   if (platform::FrontDoor door = platform::frontDoorOf(arguments); door != platform::FrontDoor::None) {
-    std::fputs(door == platform::FrontDoor::Help ? kUsage : platform::versionText("install").c_str(), stdout);
+    printFrontDoor(door);
     return 0;
   }
+  const char* name = platform::programName().c_str();
   // A drive map that was partly ignored would make DOS paths fail unexplained.
   if (const std::string& problem = platform::driveMapProblem(); !problem.empty())
-    std::fprintf(stderr, "install: %s\n", problem.c_str());
+    std::fprintf(stderr, "%s: %s\n", name, problem.c_str());
   diskSet = kDiskSetUnknown;
   applyOptions(arguments);
   std::string whyNot;
-  if (!openDisplay(whyNot)) {
-    std::fprintf(stderr, "install: cannot start the full screen: %s.\n", whyNot.c_str());
+  if (!openDisplay(whyNot, monoDisplay)) {
+    std::fprintf(stderr, "%s: cannot start the full screen: %s.\n", name, whyNot.c_str());
     return 1;
   }
   if (!displayHasColour()) monoDisplay = true;

@@ -40,7 +40,7 @@ class ConfigFiles : public ::testing::Test {
   platform::testing::DriveSandbox drives;
 };
 
-TEST_F(ConfigFiles, ConfigSysLinesAreRewrittenAndTheOldFileKept) {
+TEST_F(ConfigFiles, ConfigSysLinesAreRewrittenTheOldFileKeptAndASecondRunChangesNothing) {
   struct Case {
     const char* what;
     std::optional<std::string> old;  // nullopt: no CONFIG.SYS
@@ -59,6 +59,8 @@ TEST_F(ConfigFiles, ConfigSysLinesAreRewrittenAndTheOldFileKept) {
       {"two FILES lines stay two", "FILES=30\r\nrem Keep Case\r\nFiles=5\r\nbuffers=25\r\n",
        "FILES=30\r\nrem Keep Case\r\nFILES=20\r\nBUFFERS=25\r\n\x1A"},
       {"last line without its end", "BUFFERS=40\r\nDevice=x.sys", "BUFFERS=40\r\nDevice=x.sys\r\nFILES=20\r\n\x1A"},
+      {"last line FILES= without its end", "DEVICE=X.SYS\r\nFILES=", "DEVICE=X.SYS\r\nFILES=20\r\nBUFFERS=20\r\n\x1A"},
+      {"last line FILES without its end", "BUFFERS=30\r\nFILES", "BUFFERS=30\r\nFILES\r\nFILES=20\r\n\x1A"},
       {"LF alone becomes CR LF", "files=25\nbreak=on\n", "FILES=25\r\nbreak=on\r\nBUFFERS=20\r\n\x1A"},
       {"Ctrl+Z ends the old text", "FILES=30\r\n\x1A" "BUFFERS=5\r\n", "FILES=30\r\nBUFFERS=20\r\n\x1A"},
       {"low 16 bits, signed", "FILES=70000\r\nBUFFERS=40000\r\n", "FILES=4464\r\nBUFFERS=20\r\n\x1A"},
@@ -77,6 +79,8 @@ TEST_F(ConfigFiles, ConfigSysLinesAreRewrittenAndTheOldFileKept) {
     EXPECT_EQ(drives.readFile("c/CONFIG.SYS"), c.written) << c.what;
     EXPECT_EQ(drives.readFile("c/CONFIG.TGM"), c.old.value_or(earlierBackup)) << c.what;
     EXPECT_FALSE(exists(platform::scratchFileName("c/CONFIG.$$$"))) << c.what;
+    updateConfigSys('c');
+    EXPECT_EQ(drives.readFile("c/CONFIG.SYS"), c.written) << c.what << ": a second installation";
   }
 }
 

@@ -85,15 +85,13 @@ std::string rewrittenText(std::string_view text) {
   std::string out;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end == std::string_view::npos ? end : end + 1);
+    std::string line(text.substr(0, end == std::string_view::npos ? end : end + 1));
     text.remove_prefix(line.size());
+    // A last line without its end is read as the next installation will
+    // read it once the end is written: "FILES=" there is a FILES line.
+    if (!line.ends_with('\n')) line += '\n';
     std::string replaced = rewrittenLine(line, settings);
-    if (!replaced.empty()) {
-      out += replaced;
-      continue;
-    }
-    out += line;
-    if (!line.ends_with('\n')) out += '\n';
+    out += replaced.empty() ? line : replaced;
   }
   for (const Setting& setting : settings)
     if (!setting.written) out += settingLine(setting.name, kLeastSetting);

@@ -19,8 +19,9 @@ std::string requestText(const char* format, std::string_view diskLabel, char dri
 }
 
 // One showing of the request; `again` adds the wrong-disk message. When
-// the drive's disks are floppy images, the key "inserts" the one that holds
-// the marker; a drive of a host directory has its disk changed outside.
+// the drive's disks are a list (images, directories), the key "inserts"
+// the one that holds the marker; a drive of a host directory has its disk
+// changed outside.
 void askForDisk(const std::string& request, bool again, char drive, const std::string& marker) {
   showBusyBox(request, false, false);
   showHint(HintKind::EnterOrEsc);
@@ -44,6 +45,7 @@ std::string markerPath(std::string_view directory, std::string_view markerFile, 
 void waitForDisk(std::string_view directory, std::string_view markerFile, std::string_view diskLabel,
                  char drive) {
   drive = platform::asciiUpper(drive);
+  platform::rereadChangedImages(drive - 'A');
   std::string marker = markerPath(directory, markerFile, drive);
   std::string request = requestText(" Please insert %.*s into drive %c ", diskLabel, drive);
   for (bool again = false; !platform::fileExists(marker); again = true) askForDisk(request, again, drive, marker);
@@ -52,6 +54,7 @@ void waitForDisk(std::string_view directory, std::string_view markerFile, std::s
 void promptForDisk(std::string_view directory, std::string_view markerFile, std::string_view diskLabel,
                    char drive) {
   drive = platform::asciiUpper(drive);
+  platform::rereadChangedImages(drive - 'A');
   std::string marker = markerPath(directory, markerFile, drive);
   std::string request = requestText(" Please insert %.*s in drive %c ", diskLabel, drive);
   askForDisk(request, false, drive, marker);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cell_buffer.h"
+#include "platform/printable_text.h"
 #include "platform/stream_backend.h"
 #include "platform/terminal_backend.h"
 
@@ -56,8 +57,9 @@ void useDisplayBackend(platform::ScreenBackend* backend) {
 
 const platform::Cells& displayCells() { return state().cells.cells(); }
 
-bool openDisplay(std::string& whyNot) {
+bool openDisplay(std::string& whyNot, bool monochrome) {
   DisplayState& s = state();
+  s.colour = !monochrome;
   if (!backend().begin(s.colour, whyNot)) return false;
   s.closed = false;
   present();
@@ -134,8 +136,10 @@ void recolourDisplay(unsigned char attribute) {
   present();
 }
 
+// The lines name files of the disks and archives: none of their bytes may
+// act on the terminal.
 void writeConsoleLine(std::string_view text) {
-  std::string line(text);
+  std::string line = platform::printableText(text);
   line += '\n';
   backend().consoleOutput(line);
   backend().flushConsoleOutput();

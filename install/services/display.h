@@ -19,9 +19,11 @@ namespace install {
 void useDisplayBackend(platform::ScreenBackend* backend);
 const platform::Cells& displayCells();
 
-// Starts full-screen mode. False, with the reason for the user, when this
-// terminal cannot show the installer's screens.
-bool openDisplay(std::string& whyNot);
+// Starts full-screen mode, `monochrome` for the monochrome attribute set
+// (then drawn in the terminal's own colours, never in the colours the set
+// names). False, with the reason for the user, when this terminal cannot
+// show the installer's screens.
+bool openDisplay(std::string& whyNot, bool monochrome = false);
 // True once openDisplay found a colour display (a terminal without colours,
 // or NO_COLOR, is the monochrome display).
 bool displayHasColour();
@@ -50,7 +52,8 @@ void clearDisplay(unsigned char attribute);
 // Every cell takes `attribute`, keeping its character.
 void recolourDisplay(unsigned char attribute);
 
-// A line on the console stream (after closeDisplay: standard output).
+// A line on the console stream (after closeDisplay: standard output), its
+// control characters replaced (platform/printable_text.h).
 void writeConsoleLine(std::string_view text);
 void ringBell();
 

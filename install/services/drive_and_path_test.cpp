@@ -224,7 +224,7 @@ TEST_F(DriveEntry, PackagePathNeedsADriveAndTakesTheNameForm) {
   display.typeText("d:name");
   display.pushKeys({keys::enter});
   askPackagePath(path, "Samples");
-  EXPECT_EQ(path, "D:NAME");
+  EXPECT_EQ(path, "D:\\NAME");  // the directory made, for every later step
   EXPECT_EQ(installPath, "D:\\NAME");
   EXPECT_EQ(destinationDrive, 'D');
   EXPECT_EQ(platform::currentDrive(), 3);

@@ -123,7 +123,10 @@ void askPackagePath(std::string& path, std::string_view packageName) {
     removeOneTrailingBackslash(path);
     bool accepted = acceptPackagePath(path);
     restoreCursor();
-    if (accepted) return;
+    if (accepted) {
+      path = installPath;
+      return;
+    }
   }
 }
 

@@ -23,8 +23,10 @@ void askProductDirectory(std::string_view prompt, bool create);
 void resetFirstDirectory();
 
 // Asks for the path of a package, `path` holding its default, and returns
-// with the accepted path in it; sets `installPath` and `destinationDrive`,
-// makes that drive current and enters the directory.
+// with the accepted path in it, as enterInstallDirectory rewrote it (C:NAME
+// comes back as C:\NAME, so that every later step names the directory it
+// made); sets `installPath` and `destinationDrive`, makes that drive
+// current and enters the directory.
 void askPackagePath(std::string& path, std::string_view packageName);
 
 // Creates (one level at most) and enters `installPath`. False, with the

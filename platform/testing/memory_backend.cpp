@@ -21,7 +21,7 @@ std::string trimRight(std::string text, char blank) {
 
 MemoryBackend::MemoryBackend(bool colour, const Cells* truth) : colour_(colour), truth_(truth) {}
 
-void MemoryBackend::pushKey(PcKey key) { keys_.push_back(key); }
+void MemoryBackend::pushKey(PcKey key) { keys_.push_back({KeyEvent::pressed, key}); }
 
 void MemoryBackend::pushKeys(std::initializer_list<PcKey> keys) {
   for (PcKey key : keys) pushKey(key);
@@ -31,7 +31,9 @@ void MemoryBackend::typeText(std::string_view text) {
   for (char c : text) pushKey({true, static_cast<unsigned char>(c)});
 }
 
-void MemoryBackend::pushEndOfInput() { keys_.push_back(std::nullopt); }
+void MemoryBackend::pushInvalidKey() { keys_.push_back({KeyEvent::invalid, {}}); }
+
+void MemoryBackend::pushEndOfInput() { keys_.push_back({KeyEvent::endOfInput, {}}); }
 
 std::string MemoryBackend::rowText(int row) const {
   std::string bytes;
@@ -63,7 +65,7 @@ std::string MemoryBackend::attributeRow(int row) const {
 }
 
 bool MemoryBackend::begin(bool& colour, std::string&) {
-  colour = colour_;
+  colour = colour && colour_;
   fullScreen_ = true;
   return true;
 }
@@ -86,10 +88,9 @@ void MemoryBackend::consoleOutput(std::string_view bytes) {
 KeyEvent MemoryBackend::nextKey() {
   idlePolls_ = 0;
   if (keys_.empty()) throw ScriptedKeysExhausted();
-  std::optional<PcKey> key = keys_.front();
+  const KeyEvent event = keys_.front();
   keys_.pop_front();
-  if (!key) return {KeyEvent::endOfInput, {}};
-  return {KeyEvent::pressed, *key};
+  return event;
 }
 
 bool MemoryBackend::keyWaiting() {

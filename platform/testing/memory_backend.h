@@ -33,6 +33,7 @@ class MemoryBackend : public ScreenBackend {
   void pushKey(PcKey key);
   void pushKeys(std::initializer_list<PcKey> keys);
   void typeText(std::string_view text);  // one ascii key per character
+  void pushInvalidKey();                 // a key the PC keyboard has not got (Ctrl+Left, é)
   void pushEndOfInput();                 // the input ends here (as stdin at end of file)
   std::size_t keysLeft() const { return keys_.size(); }
 
@@ -75,7 +76,7 @@ class MemoryBackend : public ScreenBackend {
  private:
   const Cells& readBack() const { return truth_ != nullptr ? *truth_ : shown_; }
 
-  std::deque<std::optional<PcKey>> keys_;  // nullopt: end of input
+  std::deque<KeyEvent> keys_;
   std::string transcript_;
   int bells_ = 0;
   bool colour_;

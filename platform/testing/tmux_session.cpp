@@ -383,6 +383,10 @@ std::string TmuxSession::screenText() const {
   return text;
 }
 
+std::string TmuxSession::joinedText() const {
+  return tmux({"capture-pane", "-p", "-J", "-S", "-", "-t", kSession}).value_or("");
+}
+
 bool TmuxSession::waitFor(std::string_view text, std::chrono::milliseconds timeout) const {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {

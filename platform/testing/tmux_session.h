@@ -108,6 +108,9 @@ class TmuxSession {
 
   // The screen as one text, for failure messages.
   std::string screenText() const;
+  // Everything the pane has shown, its history included, with the lines
+  // the terminal wrapped joined again: for long lines a program wrote.
+  std::string joinedText() const;
 
  private:
   // Runs tmux with the server's socket and `arguments`; its output, or

@@ -102,7 +102,8 @@ TEST_F(ImageDrivePrograms, FiximpCannotWriteATableOnAnImage) {
   const Outcome run = runIn(driveC_, FIXIMP_BINARY, {"A:\\SALES.SPC"}, "A=" + image + ",C=" + driveC_.string());
   EXPECT_EQ(run.status, 4) << run.out << run.err;
   EXPECT_NE(run.out.find("Cannot create table A:\\SALES\n"), std::string::npos) << run.out;
-  EXPECT_EQ(run.err, "fiximp: drive A: holds the floppy image " + image + ", which is write-protected\n");
+  EXPECT_EQ(run.err, "fiximp: Cannot create table A:\\SALES: Read-only file system (drive A: "
+                     "holds the floppy image " + image + ", which is write-protected)\n");
 }
 
 }  // namespace

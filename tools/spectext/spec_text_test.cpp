@@ -210,6 +210,11 @@ TEST(SpecTextTest, RefusesWhatTheEditorWouldNotSave) {
           {kTable + length, 0, "no Field line: a specification needs one"},
           {kTable + length + "Field: \"\" \"\" \"\" \"\"\n", 5, "Please delete empty field spec"},
           {kTable + length + field + "Field: Name N 21 5\n", 6, "Duplicate Field Name"},
+          {kTable + length + field + "Field: name N 21 5\n", 6, "Duplicate Field Name"},
+          {"Table Name: out/\nAction: Create\nSource File Name: S.TXT\n" + length + field, 1,
+           "Invalid Table Name"},
+          {"Table Name: SALES\nAction: Create\nSource File Name: \"data/a\\x01b\"\n" + length +
+               field, 3, "Invalid Source File Name"},
           {kTable + length + field + "Field: Qty A0 21 5\n", 6, "Invalid Field Type"},
           {kTable + length + field + "Field: Qty N 41 1\n", 6, "Starting Position Outside Record Bounds"},
           {kTable + length + field + "Field: Qty N 40 2\n", 6, "Field Length Outside Record Bounds"},

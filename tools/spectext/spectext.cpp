@@ -4,12 +4,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "fiximp/spec/abort_on_file_error.h"
 #include "fiximp/spec/import_spec.h"
 #include "fiximp/spec/spec_file.h"
+#include "fiximp/spec/spec_file_format.h"
 #include "platform/dos_file.h"
 #include "platform/front_door.h"
+#include "platform/host_path.h"
 #include "tools/spectext/spec_text.h"
 #include "tools/spectext/spec_text_checks.h"
 
@@ -20,15 +24,20 @@ constexpr const char* kUsageText =
     "usage: spectext print SPECFILE\n"
     "       spectext write TEXTFILE SPECFILE\n";
 constexpr const char* kHelpText =
-    "print: shows a spec file as text, one line per table-level item and per field spec.\n"
+    "print: shows a spec file as text, one line per table-level item and per field spec;\n"
+    "SPECFILE - is standard input.\n"
     "write: writes the spec file the editor's save would write for such a text, after the\n"
-    "editor's checks; TEXTFILE - is standard input. Nothing is written to a refused text.\n"
+    "editor's checks; TEXTFILE - is standard input, SPECFILE - standard output. Nothing is\n"
+    "written for a refused text. A name that holds a / is a path of this system.\n"
     "Exit status: 0 done, 1 the text or spec file is invalid (the line and the reason\n"
     "on standard error), 2 usage, 3 a file could not be read or written.\n";
 
-// A spec text is a few kilobytes; anything larger is no spec text (and
-// reading must end even on a device that never does).
+// A spec text or spec file is a few kilobytes; anything larger is neither
+// (and reading must end even on a device that never does).
 constexpr size_t kLargestText = 1 << 20;
+
+// "-" names standard input or output.
+constexpr std::string_view kStandardStream = "-";
 
 int fileError(std::ostream& err, const std::string& name, std::string_view message, int error) {
   errno = error;
@@ -41,22 +50,11 @@ int outputFailed(std::ostream& err) {
   return kFileError;
 }
 
-int print(const std::string& specFile, std::ostream& out, std::ostream& err) {
-  fiximp::ImportSpec spec;
-  fiximp::SpecFileError failure;
-  if (!fiximp::tryReadSpecFile(specFile, spec, failure)) {
-    if (failure.failed()) return fileError(err, specFile, failure.message, failure.error);
-    err << "spectext: File " << specFile << " contains invalid data\n";
-    return kRefused;
-  }
-  out << printSpecText(spec);
-  return out.flush() ? kDone : outputFailed(err);
-}
-
-// The whole text file, or standard input for "-"; false with errno set.
-bool readText(const std::string& textFile, std::string& text, bool& tooLarge) {
-  const bool standardInput = textFile == "-";
-  const int fd = standardInput ? 0 : platform::openFile(textFile, platform::OpenMode::Read);
+// The whole file, or standard input for "-"; false with errno set.
+bool readWhole(const std::string& name, std::string& text, bool& tooLarge) {
+  const bool standardInput = name == kStandardStream;
+  const int fd = standardInput ? 0 : platform::openFile(platform::fileServicePath(name),
+                                                        platform::OpenMode::Read);
   if (fd < 0) return false;
   char buffer[4096];
   long got = 0;
@@ -70,6 +68,45 @@ bool readText(const std::string& textFile, std::string& text, bool& tooLarge) {
   return got >= 0 || tooLarge;
 }
 
+int tooLargeRefused(std::ostream& err, const std::string& name, const char* what) {
+  err << "spectext: " << name << ": larger than any " << what << " (1 MiB)\n";
+  return kRefused;
+}
+
+// A spec file from standard input: its bytes, read whole, decoded as a
+// file's would be.
+bool readStandardInputSpec(fiximp::ImportSpec& spec, fiximp::SpecFileError& failure,
+                           bool& tooLarge) {
+  std::string bytes;
+  if (!readWhole(std::string(kStandardStream), bytes, tooLarge)) {
+    failure = {"Cannot read", errno};
+    return false;
+  }
+  if (tooLarge) return false;
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  const fiximp::SpecReadResult result = fiximp::decodeSpecFile({data, bytes.size()}, spec);
+  if (result == fiximp::SpecReadResult::Truncated) failure = {"Invalid Read", ENODATA};
+  return result == fiximp::SpecReadResult::Valid;
+}
+
+int print(const std::string& specFile, std::ostream& out, std::ostream& err) {
+  fiximp::ImportSpec spec;
+  fiximp::SpecFileError failure;
+  bool tooLarge = false;
+  const bool valid =
+      specFile == kStandardStream
+          ? readStandardInputSpec(spec, failure, tooLarge)
+          : fiximp::tryReadSpecFile(platform::fileServicePath(specFile), spec, failure);
+  if (tooLarge) return tooLargeRefused(err, specFile, "spec file");
+  if (!valid) {
+    if (failure.failed()) return fileError(err, specFile, failure.message, failure.error);
+    err << "spectext: File " << specFile << " contains invalid data\n";
+    return kRefused;
+  }
+  out << printSpecText(spec);
+  return out.flush() ? kDone : outputFailed(err);
+}
+
 // "sales.txt:4: Invalid Record Length", the line left out for the text as a whole.
 void sayRefused(std::ostream& err, const std::string& textFile, const SpecTextError& error) {
   err << textFile;
@@ -77,21 +114,29 @@ void sayRefused(std::ostream& err, const std::string& textFile, const SpecTextEr
   err << ": " << error.message << '\n';
 }
 
-int write(const std::string& textFile, const std::string& specFile, std::ostream& err) {
+// The spec file's bytes on standard output, for "write TEXTFILE -".
+int writeToStandardOutput(const fiximp::ImportSpec& spec, std::ostream& out, std::ostream& err) {
+  const std::vector<uint8_t> bytes = fiximp::encodeSpecFile(spec);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return out.flush() ? kDone : outputFailed(err);
+}
+
+int write(const std::string& textFile, const std::string& specFile, std::ostream& out,
+          std::ostream& err) {
   std::string text;
   bool tooLarge = false;
-  if (!readText(textFile, text, tooLarge)) return fileError(err, textFile, "Cannot read", errno);
-  if (tooLarge) {
-    err << "spectext: " << textFile << ": larger than any spec text (1 MiB)\n";
-    return kRefused;
-  }
+  if (!readWhole(textFile, text, tooLarge)) return fileError(err, textFile, "Cannot read", errno);
+  if (tooLarge) return tooLargeRefused(err, textFile, "spec text");
   const ParsedSpecText parsed = parseSpecText(text);
   std::optional<SpecTextError> refusal = parsed.error ? parsed.error : checkSpecText(parsed);
   if (refusal) {
     sayRefused(err, textFile, *refusal);
     return kRefused;
   }
-  const fiximp::SpecFileError failure = fiximp::tryWriteSpecFile(specFile, parsed.spec);
+  if (specFile == kStandardStream) return writeToStandardOutput(parsed.spec, out, err);
+  const fiximp::SpecFileError failure =
+      fiximp::tryWriteSpecFile(platform::fileServicePath(specFile), parsed.spec);
   if (failure.failed()) return fileError(err, specFile, failure.message, failure.error);
   return kDone;
 }
@@ -110,7 +155,7 @@ int runSpectext(const std::vector<std::string>& args, std::ostream& out, std::os
   if (const platform::FrontDoor door = platform::frontDoorOf(args); door != platform::FrontDoor::None)
     return answerFrontDoor(door, out, err);
   if (args.size() == 2 && args[0] == "print") return print(args[1], out, err);
-  if (args.size() == 3 && args[0] == "write") return write(args[1], args[2], err);
+  if (args.size() == 3 && args[0] == "write") return write(args[1], args[2], out, err);
   err << kUsageText;
   return kUsage;
 }

@@ -1,8 +1,14 @@
 // spectext: a spec file as a text a person can read and edit, and back.
 //
 //   spectext print SPECFILE          the spec text on standard output
+//                                    ("-": the spec file on standard input)
 //   spectext write TEXTFILE SPECFILE the spec file the editor's save would
-//                                    write for that text ("-": standard input)
+//                                    write for that text (TEXTFILE "-":
+//                                    standard input; SPECFILE "-": standard
+//                                    output)
+//
+// A file name that holds a '/' is a path of this system, taken as it is;
+// any other is a DOS path, as in fiximp.
 #pragma once
 
 #include <ostream>

@@ -52,7 +52,7 @@ bool passesChecks(const fiximp::ImportSpec& spec) {
 // (records in its order, nothing behind CE).
 TEST_F(SpectextTest, PrintThenWriteGivesBackTheSameBytes) {
   std::vector<fs::path> files = {kExampleSpec};
-  for (const auto& entry : fs::directory_iterator(kSourceDir / "fiximp/spec/fuzz_corpus"))
+  for (const auto& entry : fs::directory_iterator(kSourceDir / "fiximp/spec/fuzz_corpus/spec_file"))
     files.push_back(entry.path());
   int identical = 0;
   for (const fs::path& file : files) {
@@ -181,6 +181,62 @@ TEST_F(SpectextTest, ReadsTheTextFromStandardInput) {
       {.directory = dir.path()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(spectext({"print", "OUT.SPC"}).out.substr(0, 24), "Table Name:       SALES\n");
+}
+
+// "-" is standard input for print and standard output for write, so that
+// spectext sits in a pipe; the bytes are those the file would hold.
+TEST_F(SpectextTest, StandardStreamsInAPipe) {
+  dir.write("spec.txt", std::string(kValidText));
+  ASSERT_EQ(spectext({"write", "spec.txt", "FILE.SPC"}).status, 0);
+  const auto shell = [&](const std::string& line) {
+    return platform::testing::runProgram("/bin/sh", {"-c", line}, {.directory = dir.path()});
+  };
+  const std::string tool = SPECTEXT_BINARY;
+  const Outcome written = shell(tool + " write spec.txt - > PIPED.SPC");
+  ASSERT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(dir.read("PIPED.SPC"), dir.read("FILE.SPC"));
+  EXPECT_FALSE(fs::exists(dir.path() / "-")) << "no file named -";
+  const Outcome printed = shell("cat FILE.SPC | " + tool + " print -");
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  EXPECT_EQ(printed.out, spectext({"print", "FILE.SPC"}).out);
+  const Outcome roundTrip = shell(tool + " write - - < spec.txt | " + tool + " print - | " + tool +
+                                  " write - - > AGAIN.SPC");
+  ASSERT_EQ(roundTrip.status, 0) << roundTrip.err;
+  EXPECT_EQ(dir.read("AGAIN.SPC"), dir.read("FILE.SPC"));
+  const Outcome cut = shell("head -c 20 FILE.SPC | " + tool + " print -");
+  EXPECT_EQ(cut.status, 3);
+  EXPECT_EQ(cut.err, "spectext: -: Invalid Read: No data available\n");
+  const Outcome junk = shell("printf 'CXjunk' | " + tool + " print -");
+  EXPECT_EQ(junk.status, 1);
+  EXPECT_EQ(junk.err, "spectext: File - contains invalid data\n");
+}
+
+// Names with a '/' are host paths, for the files spectext reads and writes
+// and for the table and source the text names.
+TEST_F(SpectextTest, HostPaths) {
+  fs::create_directories(dir.path() / "work");
+  fs::create_directories(dir.path() / "specs");
+  const std::string tableSource =
+      "Table Name: ../out/sales_2025\nAction: Create\n"
+      "Source File Name: ../data/sales_2025_export.txt\nRecord Length: 40\n"
+      "Field: Name A20 1 20\n";
+  const auto run = [&](const std::vector<std::string>& args) {
+    return platform::testing::runProgram(SPECTEXT_BINARY, args, {.directory = dir.path() / "work"});
+  };
+  const std::vector<std::string> write = {"write", "../texts/sales 2025.txt", "../specs/sales_2025.spc"};
+  // "name" is stored as "Name": the table would hold two fields of one name.
+  dir.write("texts/sales 2025.txt", tableSource + "Field: name A20 21 20\n");
+  const Outcome duplicate = run(write);
+  EXPECT_EQ(duplicate.status, 1);
+  EXPECT_EQ(duplicate.err, "../texts/sales 2025.txt:6: Duplicate Field Name\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "specs/sales_2025.spc"));
+  dir.write("texts/sales 2025.txt", tableSource + "Field: Qty N 21 20\n");
+  const Outcome written = run(write);
+  ASSERT_EQ(written.status, 0) << written.err;
+  const Outcome printed = run({"print", "../specs/sales_2025.spc"});
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  EXPECT_NE(printed.out.find("Source File Name: ../data/sales_2025_export.txt\n"), std::string::npos)
+      << printed.out;
 }
 
 TEST_F(SpectextTest, AnswersHelpAndVersion) {

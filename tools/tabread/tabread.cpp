@@ -1,135 +1,78 @@
-// tabread: opens a table through the table library and lists it.
+// tabread: reads its command line and runs the mode it names.
 #include "tools/tabread/tabread.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "fiximp/table/field_encoding.h"
-#include "fiximp/table/table.h"
 #include "fiximp/table/table_reading.h"
-#include "platform/dos_file.h"
 #include "platform/front_door.h"
+#include "tools/tabread/exit_status.h"
 #include "tools/tabread/listing.h"
-#include "platform/ascii.h"
+#include "tools/tabread/options.h"
+#include "tools/tabread/record_texts.h"
+#include "tools/tabread/sqlite_export.h"
+#include "tools/tabread/table_source.h"
 
 namespace tabread {
 namespace {
 
 using namespace fiximp;
 
-constexpr int kShown = 0, kUnreadable = 1, kUsage = 2, kOutputFailed = 3;
-
-constexpr const char* kUsageText = "usage: tabread [--csv] TABLE\n";
 constexpr const char* kHelpText =
     "Prints a table's header and its records, one line each; with --csv, a line of\n"
-    "field names and then one CSV line per record. TABLE may end in .db.\n"
-    "Exit status: 0 listed, 1 the table is missing or damaged, 2 usage,\n"
-    "3 the listing could not be written.\n";
-
-struct Options {
-  bool csv = false;
-  std::string table;
-};
-
-bool parseArgs(const std::vector<std::string>& args, Options& options) {
-  for (const std::string& arg : args) {
-    if (arg == "--csv" && !options.csv) {
-      options.csv = true;
-    } else if (options.table.empty() && !arg.empty() && arg[0] != '-') {
-      options.table = arg;
-    } else {
-      return false;
-    }
-  }
-  return !options.table.empty();
-}
-
-// The table name: the path as given, less a ".db" in any case.
-std::string tableName(std::string path) {
-  if (path.size() > 3 && platform::endsWithInAnyCase(path, ".DB")) path.resize(path.size() - 3);
-  return path;
-}
-
-// Codes the library gives when the system refused an open, read, seek,
-// write or close; with no problem of the bytes noted, errno says why.
-bool systemFailureCode(int code) {
-  using namespace table_error;
-  return code == unlinkFailed || code == lseekFailed || code == createFailed ||
-         code == headerRead || code == headerWrite || code == closeFailed ||
-         code == seekOrigin || code == blockRead || code == blockWrite;
-}
-
-// Why the last table operation failed, in the user's words: what the file
-// holds that cannot be right, or the system's reason; "" if neither is known.
-std::string failureReason() {
-  if (!tableProblemText().empty()) return tableProblemText();
-  if (systemFailureCode(lastTableError) && errno != 0) return std::strerror(errno);
-  return "";
-}
-
-// "block size is 0 (table error 11: unable to read rd)": the reason first,
-// then the library's own text and code. Called right after the failure,
-// while errno still holds the system's reason.
-std::string failureText(std::string reason = failureReason()) {
-  const std::string code = "table error " + std::to_string(lastTableError);
-  if (reason.empty()) return tableErrorText() + " (" + code + ")";
-  return reason + " (" + code + ": " + tableErrorText() + ")";
-}
-
-// A step to the next record fails without a problem of its own bytes when
-// the chain of blocks holds fewer records than the header counts.
-std::string walkFailureText(const TableHeader& header) {
-  std::string reason = failureReason();
-  const int code = lastTableError;
-  if (reason.empty() && (code == table_error::seekInEmpty || code == table_error::seekAfterEnd ||
-                         code == table_error::seekBeforeBegin))
-    reason = "its blocks end before the " + std::to_string(header.recordCount) +
-             " records its header counts";
-  return failureText(reason);
-}
+    "field names and then one CSV line per record. With --sqlite, writes each TABLE\n"
+    "into the SQLite database DATABASE as a table of the same name (--replace: one\n"
+    "that is there already). TABLE may end in .db. Text is shown as code page 437\n"
+    "unless --encoding says latin1 or utf-8.\n"
+    "Exit status: 0 done, 1 a table is missing or damaged or its name is taken in\n"
+    "the database, 2 usage, 3 the listing or the database could not be written.\n";
 
 // Standard output that fails ends the listing: nothing more can reach it.
+// A pipe whose reader is gone ends it without a word, as the system's own
+// tools end (`tabread SALES | head`); any other failure is said.
 int outputFailed(std::ostream& err) {
-  err << "tabread: write error: " << std::strerror(errno != 0 ? errno : EIO) << '\n';
-  return kOutputFailed;
+  const int error = errno != 0 ? errno : EIO;
+  if (error != EPIPE) err << "tabread: write error: " << std::strerror(error) << '\n';
+  return exit_status::notWritten;
 }
 
 int flushed(std::ostream& out, std::ostream& err, int status) {
   return out.flush() ? status : outputFailed(err);
 }
 
-std::vector<std::string> recordTexts(const TableHandle* table, const TableHeader& header) {
-  std::vector<std::string> texts;
-  for (int f = 1; f <= header.fieldCount; ++f)
-    texts.push_back(
-        decodeFieldText(header.typeWords[static_cast<size_t>(f - 1)], fieldBytes(table, f)));
-  return texts;
-}
-
-// Lists every record: kShown, or kUnreadable (with the reason on err) if
-// the chain breaks, or kOutputFailed.
-int listRecords(TableHandle* table, const Options& options, std::ostream& out, std::ostream& err) {
+// Lists every record after the column titles (or the CSV line of names):
+// done, refused (with the reason on err) if the chain breaks, or notWritten.
+int listRecords(TableHandle* table, const NamedTable& named, const Options& options,
+                std::ostream& out, std::ostream& err) {
   const TableHeader& header = *tableHeaderOf(table);
-  if (options.csv) {
-    printCsvLine(header.fieldNames, out);
+  const PlainListing listing(header, options.encoding);
+  const bool csv = options.mode == Mode::Csv;
+  if (csv) {
+    printCsvLine(listing.fieldNames(), out);
   } else {
-    printColumnTitles(header, out);
+    listing.printSummary(out);
+    listing.printColumnTitles(out);
   }
   for (unsigned long number = 1; number <= header.recordCount; ++number) {
     if (!out) return outputFailed(err);
-    if (number > 1 && seekRecord(table, 1, seekFromCurrent) < 0) {
-      err << "tabread: table " << options.table << " is damaged at record " << number << ": "
-          << walkFailureText(header) << '\n';
-      return kUnreadable;
-    }
-    std::vector<std::string> texts = recordTexts(table, header);
-    if (options.csv) {
+    if (number > 1 && !stepToRecord(table, named, number, err)) return exit_status::refused;
+    const std::vector<std::string> texts = shownRecordTexts(table, header, options.encoding);
+    if (csv) {
       printCsvLine(texts, out);
     } else {
-      printRecord(header, number, texts, out);
+      listing.printRecord(number, texts, out);
     }
   }
-  return out ? kShown : outputFailed(err);
+  return flushed(out, err, exit_status::done);
+}
+
+int listTable(const Options& options, std::ostream& out, std::ostream& err) {
+  const NamedTable named = namedTable(options.tables.front());
+  TableHandle* table = openNamedTable(named, err);
+  if (!table) return exit_status::refused;
+  const int status = listRecords(table, named, options, out, err);
+  closeTable(table);
+  return status;
 }
 
 // --help and --version: the usage and a few lines, or the version.
@@ -138,7 +81,7 @@ int answerFrontDoor(platform::FrontDoor door, std::ostream& out, std::ostream& e
     out << kUsageText << kHelpText;
   else
     out << platform::versionText("tabread");
-  return flushed(out, err, kShown);
+  return flushed(out, err, exit_status::done);
 }
 
 }  // namespace
@@ -147,29 +90,18 @@ int runTabread(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (const platform::FrontDoor door = platform::frontDoorOf(args);
       door != platform::FrontDoor::None)
     return answerFrontDoor(door, out, err);
-  Options options;
-  if (!parseArgs(args, options)) {
+  const ParsedOptions parsed = parseOptions(args);
+  if (!parsed.options) {
+    if (!parsed.problem.empty()) err << "tabread: " << parsed.problem << '\n';
     err << kUsageText;
-    return kUsage;
+    return exit_status::usage;
   }
-  std::string name = tableName(options.table);
-  if (!platform::fileExists(name + ".db")) {
-    err << "tabread: no table " << options.table << " (no file " << name << ".db)\n";
-    return kUnreadable;
+  switch (parsed.options->mode) {
+    case Mode::Listing:
+    case Mode::Csv: return listTable(*parsed.options, out, err);
+    case Mode::Sqlite: return exportToSqlite(*parsed.options, err);
   }
-  TableHandle* table = openTableForReading(name);
-  if (!table && tableInUse()) {
-    err << "tabread: table " << options.table << " is in use by another program\n";
-    return kUnreadable;
-  }
-  if (!table) {
-    err << "tabread: cannot open table " << options.table << ": " << failureText() << '\n';
-    return kUnreadable;
-  }
-  if (!options.csv) printSummary(*tableHeaderOf(table), out);
-  const int status = listRecords(table, options, out, err);
-  closeTable(table);
-  return status == kShown ? flushed(out, err, status) : status;
+  return exit_status::usage;
 }
 
 }  // namespace tabread

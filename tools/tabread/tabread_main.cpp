@@ -1,4 +1,4 @@
-// tabread [--csv] TABLE: prints a table's header and its records.
+// tabread: lists a table, or writes tables into SQLite (tabread.h).
 #include <iostream>
 #include <string>
 #include <vector>

@@ -20,6 +20,10 @@ using fiximp::putFieldText;
 using platform::testing::Outcome;
 using platform::testing::Output;
 
+const std::string kUsage =
+    "usage: tabread [--encoding ENCODING] [--csv] TABLE\n"
+    "       tabread [--encoding ENCODING] --sqlite DATABASE [--replace] TABLE...\n";
+
 class TabreadTest : public ::testing::Test {
  protected:
   Outcome tabread(const std::vector<std::string>& args, Output output = Output::Collected) {
@@ -64,7 +68,7 @@ TEST_F(TabreadTest, ShowsHeaderAndDecodedRecords) {
             "    3  Day                       D\n"
             "\n"
             "record  Customer              Amount          Day\n"
-            "     1  ACME Ltd              12.5            12/25/1990\n"
+            "     1  ACME Ltd              12.50           12/25/1990\n"
             "     2\n"
             "     3  Smith, \"Jr\"           -1234.75        02/29/2000\n");
 }
@@ -75,7 +79,7 @@ TEST_F(TabreadTest, CsvGivesNamesThenOneLinePerRecord) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "Customer,Amount,Day\n"
-            "ACME Ltd,12.5,12/25/1990\n"
+            "ACME Ltd,12.50,12/25/1990\n"
             ",,\n"
             "\"Smith, \"\"Jr\"\"\",-1234.75,02/29/2000\n");
 }
@@ -84,6 +88,9 @@ TEST_F(TabreadTest, MissingDamagedAndWrongArguments) {
   Outcome missing = tabread({"nothere"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "tabread: no table nothere (no file nothere.db)\n");
+  Outcome dashed = tabread({"--", "--csv"});  // after "--", a table's name
+  EXPECT_EQ(dashed.status, 1);
+  EXPECT_EQ(dashed.err, "tabread: no table --csv (no file --csv.db)\n");
 
   makeExample();
   std::vector<uint8_t> bytes = fiximp::testing::fileBytes(sandbox.path("sales.db"));
@@ -101,12 +108,31 @@ TEST_F(TabreadTest, MissingDamagedAndWrongArguments) {
   EXPECT_EQ(directory.err,
             "tabread: cannot open table dir: Is a directory (table error 10: unable to create file)\n");
 
-  const std::vector<std::string> wrongArguments[] = {{}, {"--csv"}, {"--bad", "sales"}, {"a", "b"}};
+  const std::vector<std::string> wrongArguments[] = {
+      {},
+      {"--csv"},
+      {"--bad", "sales"},
+      {"a", "b"},
+      {""},
+      {"--csv", "--csv", "sales"},
+      {"--replace", "sales"},
+      {"--sqlite"},
+      {"--sqlite", "db.sqlite"},
+      {"--sqlite", "", "sales"},
+      {"--csv", "--sqlite", "db.sqlite", "sales"},
+      {"--encoding"},
+      {"--encoding", "cp437", "--encoding", "cp437", "sales"},
+      {"--encoding=", "sales"},
+      {"--csv=yes", "sales"},
+  };
   for (const std::vector<std::string>& args : wrongArguments) {
     Outcome usage = tabread(args);
     EXPECT_EQ(usage.status, 2) << ::testing::PrintToString(args);
-    EXPECT_EQ(usage.err, "usage: tabread [--csv] TABLE\n") << ::testing::PrintToString(args);
+    EXPECT_EQ(usage.err, kUsage) << ::testing::PrintToString(args);
   }
+  Outcome encoding = tabread({"--encoding", "ebcdic", "sales"});
+  EXPECT_EQ(encoding.status, 2);
+  EXPECT_EQ(encoding.err, "tabread: unknown encoding ebcdic (cp437, latin1 or utf-8)\n" + kUsage);
 }
 
 TEST_F(TabreadTest, ABrokenChainIsRefusedWithItsReason) {
@@ -139,24 +165,137 @@ TEST_F(TabreadTest, AHeaderThatCountsMoreRecordsThanTheBlocksHoldIsNamedSo) {
 }
 
 // Every way out of tabread that writes to standard output checks that the
-// writing worked, as the system's own tools do.
-TEST_F(TabreadTest, FullStandardOutputIsAnError) {
+// writing worked, as the system's own tools do; a pipe whose reader has
+// gone ends it without a word.
+TEST_F(TabreadTest, FullStandardOutputIsAnErrorAndAClosedPipeIsQuiet) {
   TableHandle* table = fiximp::testing::createExample("sales");
   fiximp::testing::appendExampleRecords(table, 500);  // more than one stdio buffer
   ASSERT_EQ(closeTable(table), 0);
   const std::vector<std::string> runs[] = {{"sales"}, {"--csv", "sales"}, {"--help"}, {"--version"}};
   for (const std::vector<std::string>& args : runs) {
-    Outcome run = tabread(args, Output::FullDevice);
-    EXPECT_EQ(run.status, 3) << ::testing::PrintToString(args);
-    EXPECT_EQ(run.err, "tabread: write error: No space left on device\n")
+    Outcome full = tabread(args, Output::FullDevice);
+    EXPECT_EQ(full.status, 3) << ::testing::PrintToString(args);
+    EXPECT_EQ(full.err, "tabread: write error: No space left on device\n")
         << ::testing::PrintToString(args);
+    Outcome closed = tabread(args, Output::BrokenPipe);
+    EXPECT_EQ(closed.status, 3) << ::testing::PrintToString(args);
+    EXPECT_EQ(closed.err, "") << ::testing::PrintToString(args);
   }
+  const std::string pipeline = std::string(TABREAD_BINARY) + " sales | head -n 2";
+  Outcome head = platform::testing::runProgram(
+      "/bin/sh", {"-c", pipeline}, {.directory = sandbox.root()});
+  EXPECT_EQ(head.status, 0);
+  EXPECT_EQ(head.out, "table:       SALES\nrecord size: 32\n");
+  EXPECT_EQ(head.err, "");
+}
+
+// Money shows at least two decimals, and as many more as the value has;
+// numbers show as they are.
+TEST_F(TabreadTest, MoneyShowsAtLeastTwoDecimals) {
+  const std::vector<std::string> names = {"Amount", "Number"};
+  const std::vector<std::string> types = {"$", "N"};
+  TableHandle* table = fiximp::createTable("money", names, types, 0);
+  ASSERT_NE(table, nullptr);
+  const char* const amounts[] = {"1598.1", "12.345", "100", "-0.5", "0.001", "1000000000000000000000"};
+  for (const char* amount : amounts) {
+    appendBlankRecord(table);
+    putFieldText(table, 1, amount);
+    putFieldText(table, 2, amount);
+  }
+  ASSERT_EQ(closeTable(table), 0);
+  Outcome csv = tabread({"--csv", "money"});
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out,
+            "Amount,Number\n"
+            "1598.10,1598.1\n"
+            "12.345,12.345\n"
+            "100.00,100\n"
+            "-0.50,-0.5\n"
+            "0.001,0.001\n"
+            "1000000000000000000000.00,1e+21\n");
+  Outcome listing = tabread({"money"});
+  EXPECT_NE(listing.out.find("     1  1598.10         1598.1\n"), std::string::npos) << listing.out;
+}
+
+// Text fields and names are code page 437 unless --encoding says otherwise;
+// UTF-8 that is not well formed shows U+FFFD for each bad piece, and control
+// characters show as the PC's glyphs of them, never as controls.
+TEST_F(TabreadTest, EncodingsShowTableTextAsUtf8) {
+  struct Case {
+    const char* bytes;
+    std::vector<std::string> options;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"caf\x82", {}, "café"},
+      {"caf\x82", {"--encoding", "cp437"}, "café"},
+      {"caf\xE9", {"--encoding", "latin1"}, "café"},
+      {"caf\xC3\xA9", {"--encoding", "UTF-8"}, "café"},
+      {"caf\xC3\xA9", {"--encoding=utf-8"}, "café"},
+      {"caf\xC3\xA9", {}, "caf├⌐"},
+      {"a\xFF" "b\xC3", {"--encoding", "utf-8"}, "a\uFFFD" "b\uFFFD"},
+      {"\xE2\x82" "x\xED\xA0\x80", {"--encoding", "utf-8"}, "\uFFFD" "x\uFFFD\uFFFD\uFFFD"},
+      {"\x1B[2J\x7F", {"--encoding", "utf-8"}, "←[2J⌂"},
+      {"\x1B\x85", {"--encoding", "latin1"}, "←\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> names = {"Name"};
+    const std::vector<std::string> types = {"A20"};
+    TableHandle* table = fiximp::createTable("text", names, types, 0);
+    ASSERT_NE(table, nullptr);
+    appendBlankRecord(table);
+    ASSERT_TRUE(putFieldText(table, 1, c.bytes));
+    ASSERT_EQ(closeTable(table), 0);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--csv", "text"});
+    Outcome run = tabread(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string("Name\n") + c.shown + "\n") << ::testing::PrintToString(args);
+  }
+}
+
+// Columns are as wide as the characters shown, not their bytes; names are
+// shown in the encoding too.
+TEST_F(TabreadTest, ListingColumnsCountCharacters) {
+  const std::vector<std::string> names = {"Caf\xC3\xA9", "Amount"};
+  const std::vector<std::string> types = {"A6", "$"};
+  TableHandle* table = fiximp::createTable("text", names, types, 0);
+  ASSERT_NE(table, nullptr);
+  appendBlankRecord(table);
+  putFieldText(table, 1, "\xC3\xA9t\xC3\xA9");
+  putFieldText(table, 2, "2");
+  ASSERT_EQ(closeTable(table), 0);
+  Outcome run = tabread({"--encoding", "utf-8", "text"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("    1  Café                      A6\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("record  Café    Amount\n     1  été     2.00\n"), std::string::npos)
+      << run.out;
+}
+
+// A table is named by any path whose file name ends in .db in any case,
+// and that file is the one opened, absolute or relative.
+TEST_F(TabreadTest, TablesByAnyPathEndingInDb) {
+  makeExample();
+  sandbox.makeDirectory("srv/data");
+  std::filesystem::rename(sandbox.path("sales.db"), sandbox.path("srv/data/SALES.DB"));
+  std::filesystem::copy_file(sandbox.path("srv/data/SALES.DB"), sandbox.path("srv/Mixed.Db"));
+  const std::string paths[] = {sandbox.path("srv/data/SALES.DB"), "srv/data/SALES.DB",
+                               sandbox.path("srv/Mixed.Db"), "srv/Mixed.Db"};
+  for (const std::string& path : paths) {
+    Outcome run = tabread({"--csv", path});
+    EXPECT_EQ(run.status, 0) << path << ": " << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "Customer,Amount,Day") << path;
+  }
+  const std::string missing = sandbox.path("srv/data/OTHER.DB");
+  Outcome run = tabread({missing});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tabread: no table " + missing + " (no file " + missing + ")\n");
 }
 
 TEST_F(TabreadTest, HelpAndVersion) {
   Outcome help = tabread({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: tabread [--csv] TABLE\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind(kUsage, 0), 0u) << help.out;
   EXPECT_EQ(help.err, "");
   Outcome version = tabread({"--version"});
   EXPECT_EQ(version.status, 0);

@@ -1,8 +1,14 @@
 #include "tools/unpacker/unpack.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 
+#include "platform/disk_space.h"
+#include "platform/printable_text.h"
+#include "tools/unpacker/declared_space.h"
 #include "tools/unpacker/destination_scope.h"
 #include "tools/unpacker/entry_check.h"
 #include "tools/unpacker/entry_writer.h"
@@ -21,19 +27,23 @@ class Run {
   // Notes a problem of the archive (or of one entry, when named); the run
   // keeps the first status that is not success.
   int fail(int status, const std::string& problem, const std::string* entryName = nullptr) {
-    err_ << programName_ << ": " << request_.archive << ": ";
-    if (entryName != nullptr) err_ << (entryName->empty() ? "(no name)" : *entryName) << ": ";
-    err_ << problem << '\n';
+    std::string line = std::string(programName_) + ": " + request_.archive + ": ";
+    if (entryName != nullptr) line += (entryName->empty() ? "(no name)" : *entryName) + ": ";
+    tell(line + problem);
     if (status_ == kExitAllWritten) status_ = status;
     return status;
   }
   void warn(const std::string& problem) {
-    err_ << programName_ << ": " << request_.archive << ": warning: " << problem << '\n';
+    tell(std::string(programName_) + ": " + request_.archive + ": warning: " + problem);
   }
   int status() const { return status_; }
   const Request& request() const { return request_; }
 
  private:
+  // An entry's name is the archive's to choose: none of its bytes may act
+  // on the terminal that shows the line.
+  void tell(const std::string& line) { err_ << platform::printableText(line) << '\n'; }
+
   const Request& request_;
   std::string_view programName_;
   std::ostream& err_;
@@ -80,6 +90,18 @@ bool nextEntry(Run& run, archive* reader, archive_entry*& entry) {
   return false;
 }
 
+// The free space of the destination, against what the members declare;
+// "" when they fit (or the space cannot be learnt: a write then fails as
+// it comes).
+std::string roomProblem(const Request& request) {
+  const std::optional<std::uint64_t> free = platform::freeSpaceOfDirectory(request.destination);
+  if (!free) return "";
+  const std::uint64_t needed = declaredBytes(request);
+  if (needed <= *free) return "";
+  return "refused: its members declare " + std::to_string(needed) + " bytes, and the destination has " +
+         std::to_string(*free) + " bytes free";
+}
+
 bool endsTheRun(int status) { return status == kExitDamaged || status == kExitWriteFailed; }
 
 void extractEvery(Run& run, archive* reader, archive* disk) {
@@ -109,6 +131,8 @@ int unpack(const Request& request, std::string_view programName, std::ostream& e
   // Opened before the destination is entered: its name is from here.
   const ArchiveReader reader = openZip(request.archive, problem);
   if (!reader) return run.fail(kExitDamaged, "cannot be read as a ZIP archive: " + problem);
+  if (const std::string tooLarge = roomProblem(request); !tooLarge.empty())
+    return run.fail(kExitWriteFailed, tooLarge);
   DestinationScope scope;
   if (!scope.enter(request.destination))
     return run.fail(kExitWriteFailed, "cannot enter the destination " + request.destination + ": " +

@@ -116,7 +116,7 @@ TEST_F(UnpackerProgramTest, FileSizeLimitStopsTheRunWithNothingOfTheMember) {
   expectStoppedAtTheBigMember(every, dir_.path() / "C", "File too large");
 }
 
-// A real full disk: a small tmpfs, where this user may mount one.
+// A real small disk: a tmpfs, where this user may mount one.
 class FullDiskTest : public UnpackerProgramTest {
  protected:
   void SetUp() override {
@@ -134,15 +134,24 @@ class FullDiskTest : public UnpackerProgramTest {
   bool mounted_ = false;
 };
 
-TEST_F(FullDiskTest, FullDiskStopsTheRunWithNothingOfTheMember) {
+// The members declare more than the disk has free: nothing is written,
+// in either form.
+TEST_F(FullDiskTest, MembersThatCannotFitAreRefusedBeforeAnythingIsWritten) {
   writeArchive(dir_.path() / "SYS.ZIP");
   const Outcome every = run({"/o", "../SYS.ZIP"}, {.directory = disk_});
-  expectStoppedAtTheBigMember(every, disk_, "No space left on device");
-  fs::remove_all(disk_ / "SUB");
-  fs::remove(disk_ / "SMALL.TXT");
+  EXPECT_EQ(every.status, 5);
+  EXPECT_EQ(every.err.rfind("unpacker: ../SYS.ZIP: refused: its members declare 400010 bytes, and the destination "
+                            "has ", 0),
+            0u)
+      << every.err;
+  EXPECT_EQ(treeOf(disk_), std::set<std::string>{});
   const Outcome one = run({"-o", "SYS.ZIP", "disk", "SUB/BIG.BIN"});
   EXPECT_EQ(one.status, 5) << one.err;
-  EXPECT_EQ(treeOf(disk_), (std::set<std::string>{"SUB"}));
+  EXPECT_NE(one.err.find("refused: its members declare 400000 bytes"), std::string::npos) << one.err;
+  EXPECT_EQ(treeOf(disk_), std::set<std::string>{});
+  const Outcome fits = run({"-o", "SYS.ZIP", "disk", "SMALL.TXT"});
+  EXPECT_EQ(fits.status, 0) << fits.err;
+  EXPECT_EQ(treeOf(disk_), std::set<std::string>{"SMALL.TXT"});
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 namespace unpacker {
 namespace {
 
-// Large reads keep the number of system calls small on a 50 MB archive.
+// Large reads keep the number of system calls small on a 50 MB archive;
+// small ones, when only the headers are read, keep each from reading the
+// data after it.
 constexpr size_t kReadBlockBytes = 256 * 1024;
+constexpr size_t kHeaderBlockBytes = 4 * 1024;
 
 constexpr int kExtractFlags = ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
                               ARCHIVE_EXTRACT_SECURE_NODOTDOT |
@@ -15,14 +18,15 @@ constexpr int kExtractFlags = ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYML
 
 }  // namespace
 
-ArchiveReader openZip(const std::string& path, std::string& problem) {
+ArchiveReader openZip(const std::string& path, std::string& problem, ZipReading reading) {
   ArchiveReader reader(archive_read_new());
   if (!reader) {
     problem = "out of memory";
     return reader;
   }
   archive_read_support_format_zip_seekable(reader.get());
-  if (archive_read_open_filename(reader.get(), path.c_str(), kReadBlockBytes) != ARCHIVE_OK) {
+  const size_t block = reading == ZipReading::Data ? kReadBlockBytes : kHeaderBlockBytes;
+  if (archive_read_open_filename(reader.get(), path.c_str(), block) != ARCHIVE_OK) {
     problem = errorText(reader.get());
     reader.reset();
   }

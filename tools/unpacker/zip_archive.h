@@ -22,10 +22,13 @@ struct WriterDeleter {
 using ArchiveReader = std::unique_ptr<archive, ReaderDeleter>;
 using DiskWriter = std::unique_ptr<archive, WriterDeleter>;
 
+// How an archive is to be read: its members' data, or their headers alone.
+enum class ZipReading { Data, HeadersOnly };
+
 // Opens a ZIP archive through its central directory, so that one cut short
 // (a split archive missing its last piece) is refused before anything is
 // written. A null handle when it cannot be opened; `problem` says why.
-ArchiveReader openZip(const std::string& path, std::string& problem);
+ArchiveReader openZip(const std::string& path, std::string& problem, ZipReading reading = ZipReading::Data);
 
 // A writer that keeps modification times and refuses absolute names, ".."
 // and paths through symbolic links; it sets no owner and no permissions

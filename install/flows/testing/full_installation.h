@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "install/flows/testing/installer_in_terminal.h"
+#include "platform/program_search.h"
 #include "platform/testing/disk_programs.h"
 #include "platform/testing/program_run.h"
 
@@ -49,8 +50,21 @@ inline unsigned stampOf(const std::string& name) {
   return sum & 0xFFFF;
 }
 
+// Whether the tools of floppy images are here (mtools, dosfstools).
+inline bool imageToolsInstalled() {
+  return platform::findProgram("mcopy") && platform::findProgram("mkfs.fat", "/usr/sbin:/sbin");
+}
+
 class FullInstallation : public InstallerInTerminal {
  protected:
+  // Starts the installer with its scratch directories in temporary_ and
+  // its standard error in errors_.
+  void startNotingErrors() {
+    fs::create_directories(temporary_);
+    startInstaller("2>" + errors_.string(), "TMPDIR=" + temporary_.string());
+  }
+  void expectNoScratchLeft() const { EXPECT_TRUE(fs::is_empty(temporary_)) << "scratch directories left"; }
+
   // Builds the disk set and inserts its first disk: a directory per disk,
   // drive A: a symbolic link to one; or with `images` an image per disk,
   // drive A: all of them, the first in the drive.
@@ -84,7 +98,21 @@ class FullInstallation : public InstallerInTerminal {
     }
   }
   fs::path diskImage(int disk) const { return disks_ / ("disk" + std::to_string(disk) + ".img"); }
-  // A drive of images changes its disk itself, at the Enter of a request.
+  fs::path diskDirectory(int disk) const { return disks_ / ("disk" + std::to_string(disk)); }
+  int diskCount() const { return static_cast<int>(labels_.size()); }
+  // Drive A: the list of `disks` (directories, images or a mix), the first
+  // in the drive: as with images, nothing is swapped by hand.
+  void useDiskList(const std::vector<fs::path>& disks) {
+    std::string list;
+    for (const fs::path& disk : disks) {
+      if (!list.empty()) list += '|';
+      list += disk.string();
+    }
+    driveMap_ = "\"A=" + list + ",C=" + driveC_.string() + "\"";
+    images_ = true;
+  }
+  // A drive of a disk list changes its disk itself, at the Enter of a
+  // request.
   void insertDisk(int disk) {
     if (images_) return;
     fs::remove(driveA_);
@@ -177,6 +205,8 @@ class FullInstallation : public InstallerInTerminal {
     expectEnded(0);
   }
 
+  const fs::path temporary_ = scratch_.path() / "tmp";
+  const fs::path errors_ = scratch_.path() / "errors";
   fs::path disks_;
   bool images_ = false;
   std::vector<std::string> labels_;

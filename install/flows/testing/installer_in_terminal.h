@@ -35,6 +35,7 @@ constexpr const char* kExitQuestion = "Do you wish to exit ? [Y/N]";
 constexpr const char* kRangeMessage = "Please enter a value between 1 and 5";
 constexpr const char* kDrivePrompt = "Please select the drive to install FERROVA from: ";
 constexpr const char* kFerrovaRequest = " Please insert Ferrova Installation Disk in drive A ";
+constexpr const char* kNotReady = " Drive A is not ready : E)xit or R)etry? ";
 // " Install canceled " from column 2, left on the terminal (trailing blank cut).
 constexpr const char* kCanceledLine = "  Install canceled";
 

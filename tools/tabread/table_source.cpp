@@ -1,0 +1,97 @@
+// Opening the tables named on the command line, and walking their records.
+#include "tools/tabread/table_source.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "fiximp/table/table_reading.h"
+#include "platform/ascii.h"
+#include "platform/dos_file.h"
+
+namespace tabread {
+namespace {
+
+using namespace fiximp;
+
+constexpr std::string_view kTableEnding = ".DB";
+
+// Codes the library gives when the system refused an open, read, seek,
+// write or close; with no problem of the bytes noted, errno says why.
+bool systemFailureCode(int code) {
+  using namespace table_error;
+  return code == unlinkFailed || code == lseekFailed || code == createFailed ||
+         code == headerRead || code == headerWrite || code == closeFailed || code == seekOrigin ||
+         code == blockRead || code == blockWrite;
+}
+
+// Why the last table operation failed, in the user's words: what the file
+// holds that cannot be right, or the system's reason; "" if neither is known.
+std::string failureReason() {
+  if (!tableProblemText().empty()) return tableProblemText();
+  if (systemFailureCode(lastTableError) && errno != 0) return std::strerror(errno);
+  return "";
+}
+
+// "block size is 0 (table error 11: unable to read rd)": the reason first,
+// then the library's own text and code. Called right after the failure,
+// while errno still holds the system's reason.
+std::string failureText(std::string reason = failureReason()) {
+  const std::string code = "table error " + std::to_string(lastTableError);
+  if (reason.empty()) return tableErrorText() + " (" + code + ")";
+  return reason + " (" + code + ": " + tableErrorText() + ")";
+}
+
+// A step to the next record fails without a problem of its own bytes when
+// the chain of blocks holds fewer records than the header counts.
+std::string walkFailureText(const TableHeader& header) {
+  std::string reason = failureReason();
+  const int code = lastTableError;
+  if (reason.empty() && (code == table_error::seekInEmpty || code == table_error::seekAfterEnd ||
+                         code == table_error::seekBeforeBegin))
+    reason = "its blocks end before the " + std::to_string(header.recordCount) +
+             " records its header counts";
+  return failureText(reason);
+}
+
+bool endsInTableEnding(std::string_view name) {
+  return name.size() > kTableEnding.size() && platform::endsWithInAnyCase(name, kTableEnding);
+}
+
+// The last part of a DOS or host path: behind its last '/', '\' or drive.
+std::string_view lastPart(std::string_view path) {
+  const size_t cut = path.find_last_of("/\\:");
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+}  // namespace
+
+NamedTable namedTable(const std::string& given) {
+  const bool ended = endsInTableEnding(given);
+  std::string_view base = lastPart(given);
+  if (endsInTableEnding(base)) base.remove_suffix(kTableEnding.size());
+  return {given, ended ? given : given + ".db", std::string(base)};
+}
+
+TableHandle* openNamedTable(const NamedTable& table, std::ostream& err) {
+  if (!platform::fileExists(table.fileName)) {
+    err << "tabread: no table " << table.given << " (no file " << table.fileName << ")\n";
+    return nullptr;
+  }
+  TableHandle* handle = openTableFileForReading(table.fileName);
+  if (!handle && tableInUse()) {
+    err << "tabread: table " << table.given << " is in use by another program\n";
+  } else if (!handle) {
+    err << "tabread: cannot open table " << table.given << ": " << failureText() << '\n';
+  }
+  return handle;
+}
+
+bool stepToRecord(TableHandle* handle, const NamedTable& table, unsigned long number,
+                  std::ostream& err) {
+  if (seekRecord(handle, 1, seekFromCurrent) >= 0) return true;
+  err << "tabread: table " << table.given << " is damaged at record " << number << ": "
+      << walkFailureText(*tableHeaderOf(handle)) << '\n';
+  return false;
+}
+
+}  // namespace tabread

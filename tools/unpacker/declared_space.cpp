@@ -1,0 +1,41 @@
+#include "tools/unpacker/declared_space.h"
+
+#include <string>
+
+#include "tools/unpacker/entry_check.h"
+#include "tools/unpacker/zip_archive.h"
+
+namespace unpacker {
+namespace {
+
+std::uint64_t declaredSizeOf(archive_entry* entry) {
+  if (archive_entry_filetype(entry) != AE_IFREG || !archive_entry_size_is_set(entry)) return 0;
+  const la_int64_t size = archive_entry_size(entry);
+  return size > 0 ? static_cast<std::uint64_t>(size) : 0;
+}
+
+bool wanted(const Request& request, archive_entry* entry) {
+  if (!request.member) return true;
+  const char* name = archive_entry_pathname(entry);
+  return name != nullptr && namesMember(name, *request.member);
+}
+
+}  // namespace
+
+std::uint64_t declaredBytes(const Request& request) {
+  std::string problem;
+  const ArchiveReader reader = openZip(request.archive, problem, ZipReading::HeadersOnly);
+  if (!reader) return 0;
+  std::uint64_t total = 0;
+  archive_entry* entry = nullptr;
+  for (int status = archive_read_next_header(reader.get(), &entry);
+       status == ARCHIVE_OK || status == ARCHIVE_WARN; status = archive_read_next_header(reader.get(), &entry)) {
+    if (!wanted(request, entry)) continue;
+    const std::uint64_t size = declaredSizeOf(entry);
+    total = size > UINT64_MAX - total ? UINT64_MAX : total + size;
+    if (request.member) break;
+  }
+  return total;
+}
+
+}  // namespace unpacker
