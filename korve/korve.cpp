@@ -2,39 +2,30 @@
 
 #include <array>
 
-#include "platform/dos_file.h"
+#include "korve/report_check.h"
+#include "platform/checksum_report.h"
+#include "platform/file_sum.h"
 #include "platform/front_door.h"
 
 namespace korve {
 namespace {
 
 struct alignas(64) BlockBuffer {
-  std::array<uint8_t, kBlockSize> bytes;
+  std::array<uint8_t, platform::kSumBlockSize> bytes;
 };
 
-FileResult sumOpenFile(int fd, std::span<uint8_t, kBlockSize> buffer) {
-  Figures figures;
-  for (;;) {
-    const long got = platform::readFull(fd, buffer.data(), buffer.size());
-    if (got < 0) return {FileOutcome::ReadFailed, figures};
-    if (got == 0) return {FileOutcome::Summed, figures};
-    const auto block = buffer.first(static_cast<size_t>(got));
-    figures.add({cyclicSum(block), got});
-    // readFull stops short of a full block only at the end of the file.
-    if (block.size() < buffer.size()) return {FileOutcome::Summed, figures};
-  }
-}
+constexpr std::string_view kCheckOption = "--check";
 
-std::string resultText(const FileResult& result) {
+std::string resultText(const platform::FileSum& result) {
   switch (result.outcome) {
-    case FileOutcome::Summed:
-      return summedText(result.figures.sum, result.figures.length);
-    case FileOutcome::CannotOpen:
-      return std::string(kCannotOpenText);
-    case FileOutcome::ReadFailed:
+    case platform::SumOutcome::Summed:
+      return platform::summedText(result.figures.sum, result.figures.length);
+    case platform::SumOutcome::CannotOpen:
+      return std::string(platform::kCannotOpenText);
+    case platform::SumOutcome::ReadFailed:
       break;
   }
-  return std::string(kIoErrorText);
+  return std::string(platform::kIoErrorText);
 }
 
 int outputFailed(const ReportSink& out, ReportSink& diagnostics) {
@@ -44,9 +35,14 @@ int outputFailed(const ReportSink& out, ReportSink& diagnostics) {
 
 constexpr std::string_view kHelpText =
     "usage: KORVE FILE...\n"
+    "       KORVE --check LIST\n"
     "Prints the cyclic sum and the length of each FILE, then the totals over all of them.\n"
     "Exit status: 0 every file summed, 1 a file could not be opened or read,\n"
-    "2 the report could not be written.\n";
+    "2 the report could not be written.\n"
+    "--check reads LIST, a report saved from KORVE, and sums each file it lists again\n"
+    "in the working directory; it prints one line for each file that differs, is\n"
+    "missing or cannot be read. Exit status: 0 every file matches, 1 some file does\n"
+    "not, 2 LIST cannot be read. (A file named --check is ./--check.)\n";
 
 int answerFrontDoor(platform::FrontDoor door, ReportSink& out, ReportSink& diagnostics) {
   const std::string text =
@@ -55,24 +51,25 @@ int answerFrontDoor(platform::FrontDoor door, ReportSink& out, ReportSink& diagn
 }
 
 // Writes one file's line; false if the report could not be written.
-bool reportFile(const std::string& name, BlockBuffer& buffer, ReportSink& out, Figures& grand,
+bool reportFile(const std::string& name, BlockBuffer& buffer, ReportSink& out, platform::SumFigures& grand,
                 bool& allSummed) {
-  if (!out.write(fileLinePrefix(name))) return false;
-  const FileResult result = sumFile(name, buffer.bytes);
+  if (!out.write(platform::fileLinePrefix(name))) return false;
+  const platform::FileSum result = platform::sumFile(name, buffer.bytes);
   grand.add(result.figures);
-  allSummed = allSummed && result.outcome == FileOutcome::Summed;
+  allSummed = allSummed && result.outcome == platform::SumOutcome::Summed;
   return out.write(resultText(result));
 }
 
-}  // namespace
-
-FileResult sumFile(std::string_view path, std::span<uint8_t, kBlockSize> buffer) {
-  const int fd = platform::openFile(path, platform::OpenMode::Read);
-  if (fd < 0) return {FileOutcome::CannotOpen, {}};
-  const FileResult result = sumOpenFile(fd, buffer);
-  platform::closeFile(fd);
-  return result;
+// "--check LIST", exactly; anything else after "--check" is a usage error.
+int runCheck(std::span<const std::string> arguments, ReportSink& out, ReportSink& diagnostics) {
+  if (arguments.size() != 2) {
+    diagnostics.write("usage: KORVE --check LIST\n");
+    return kExitListUnreadable;
+  }
+  return checkReport(arguments[1], out, diagnostics);
 }
+
+}  // namespace
 
 int runKorve(std::span<const std::string> args, ReportSink& out, ReportSink& diagnostics) {
   if (args.size() < 2) {
@@ -84,13 +81,14 @@ int runKorve(std::span<const std::string> args, ReportSink& out, ReportSink& dia
   if (const platform::FrontDoor door = platform::frontDoorOf(names);
       door != platform::FrontDoor::None)
     return answerFrontDoor(door, out, diagnostics);
+  if (names.front() == kCheckOption) return runCheck(names, out, diagnostics);
   BlockBuffer buffer;
-  Figures grand;
+  platform::SumFigures grand;
   bool allSummed = true;
-  if (!out.write(headingText())) return outputFailed(out, diagnostics);
+  if (!out.write(platform::headingText())) return outputFailed(out, diagnostics);
   for (const std::string& name : names)
     if (!reportFile(name, buffer, out, grand, allSummed)) return outputFailed(out, diagnostics);
-  if (!out.write(grandTotalsText(grand.sum, grand.length)) || !out.write(kEndText))
+  if (!out.write(platform::grandTotalsText(grand.sum, grand.length)) || !out.write(platform::kEndText))
     return outputFailed(out, diagnostics);
   return allSummed ? kExitAllSummed : kExitFileFailed;
 }

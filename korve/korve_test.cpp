@@ -111,7 +111,7 @@ TEST_F(KorveRunTest, HelpAndVersionAloneAnswerEverythingElseIsAFile) {
                                                 std::vector<std::string>{"--help", "a"}}) {
     const std::string report = run(names);
     EXPECT_EQ(report.rfind(kHeading, 0), 0u) << names[0];
-    EXPECT_NE(report.find(pad(names[0]) + std::string(kCannotOpenText)), std::string::npos)
+    EXPECT_NE(report.find(pad(names[0]) + std::string(platform::kCannotOpenText)), std::string::npos)
         << report;
     EXPECT_EQ(status_, kExitFileFailed);
   }
@@ -157,7 +157,7 @@ TEST_F(KorveRunTest, SumOfTwoGigaOrMoreWrapsToNegativeDigits) {
 
 TEST_F(KorveRunTest, FailedReadKeepsTheBlocksBeforeItAndTheRunGoesOn) {
   // Blocks of 0x01 sum to 255 per 8 bytes: 913,920 a block.
-  writeFile("broken", std::string(2 * kBlockSize + 100, '\x01'));
+  writeFile("broken", std::string(2 * platform::kSumBlockSize + 100, '\x01'));
   writeFile("fine", "\x81");
   platform::testing::FaultyFileSeam seam(platform::testing::FaultyFileSeam::Call::Read, 2, EIO);
   platform::ScopedFileSeam scoped(seam);
@@ -185,7 +185,7 @@ std::string randomish(size_t size) {
 }
 
 TEST_F(KorveRunTest, ShortReadsSumTheSameAsFullOnes) {
-  writeFile("data", randomish(5 * kBlockSize + 777));
+  writeFile("data", randomish(5 * platform::kSumBlockSize + 777));
   const std::string whole = run({"data"});
   ShortReadSeam seam;
   platform::ScopedFileSeam scoped(seam);
@@ -205,7 +205,7 @@ void releaseWriter(const char* fifo) {
 }
 
 TEST_F(KorveRunTest, FifoSumsTheSameAsAFileWithItsBytes) {
-  const std::string bytes = randomish(3 * kBlockSize + 5);
+  const std::string bytes = randomish(3 * platform::kSumBlockSize + 5);
   writeFile("data", bytes);
   const std::string fromFile = run({"data"});
   fs::remove("data");

@@ -18,6 +18,14 @@ constexpr bool endsWithInAnyCase(std::string_view text, std::string_view capital
   return true;
 }
 
+// Whether two texts are the same but for the case of their letters.
+constexpr bool sameInAnyCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
+  return true;
+}
+
 // Whether `text` is `capitals` (written in capitals), in any case.
 constexpr bool equalsInAnyCase(std::string_view text, std::string_view capitals) {
   return text.size() == capitals.size() && endsWithInAnyCase(text, capitals);

@@ -6,9 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/device_error_retry.h"
 #include "platform/directory_names.h"
@@ -25,6 +30,7 @@ constexpr mode_t kNewDirectoryMode = 0777;
 int openFlags(OpenMode mode) {
   switch (mode) {
     case OpenMode::Read: return O_RDONLY;
+    case OpenMode::ReadNoWait: return O_RDONLY | O_NONBLOCK;
     case OpenMode::ReadWrite: return O_RDWR;
     case OpenMode::ReadWriteNoLink: return O_RDWR | O_NOFOLLOW;
     case OpenMode::Create: return O_RDWR | O_CREAT | O_TRUNC;
@@ -61,9 +67,11 @@ bool statPath(std::string_view dosPath, struct stat& info, bool followLink = tru
   });
 }
 
+bool onlyReads(OpenMode mode) { return mode == OpenMode::Read || mode == OpenMode::ReadNoWait; }
+
 int openOnce(std::string_view dosPath, OpenMode mode) {
   std::string host;
-  if (!(mode == OpenMode::Read ? toHost(dosPath, host) : toWritableHost(dosPath, host))) return -1;
+  if (!(onlyReads(mode) ? toHost(dosPath, host) : toWritableHost(dosPath, host))) return -1;
   int fd = fileSeam().open(host.c_str(), openFlags(mode) | O_CLOEXEC, kNewFileMode);
   if (fd < 0) return -1;
   if (openFlags(mode) & O_CREAT) noteEntryAdded(host);
@@ -75,6 +83,53 @@ int openOnce(std::string_view dosPath, OpenMode mode) {
   fileSeam().close(fd);
   errno = error;
   return -1;
+}
+
+constexpr std::string_view kScratchMark = "$$$";
+
+// The process number a scratch file's name ends with ("CONFIG.$$$4711"), or
+// 0 when the name is no scratch file's.
+pid_t scratchOwner(std::string_view name) {
+  const size_t digits = name.find_last_not_of("0123456789") + 1;
+  if (digits == name.size() || name.size() - digits > 9) return 0;
+  if (!name.substr(0, digits).ends_with(kScratchMark)) return 0;
+  return static_cast<pid_t>(std::stol(std::string(name.substr(digits))));
+}
+
+bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// Removes the scratch files of ended programs from a host directory, once
+// a run. Nothing here is fatal: a file that stays is only untidy.
+void removeStaleScratchFiles(const std::string& hostDirectory) {
+  static std::set<std::string> swept;
+  if (!swept.insert(hostDirectory).second) return;
+  const int saved = errno;
+  std::vector<std::string> names;
+  if (fileSeam().listDirectory(hostDirectory.c_str(), names) == 0) {
+    for (const std::string& name : names) {
+      const pid_t owner = scratchOwner(name);
+      if (owner <= 0 || owner == ::getpid() || processRuns(owner)) continue;
+      const std::string path = hostDirectory + "/" + name;
+      if (fileSeam().unlink(path.c_str()) == 0) noteEntryRemoved(path);
+    }
+  }
+  errno = saved;
+}
+
+// A call on a descriptor, repeated after a signal and on a device error's
+// Retry.
+template <typename Call>
+int untilNotInterrupted(int fd, Call&& call) {
+  int result;
+  do {
+    result = retryOnDescriptor(fd, call);
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+std::string directoryOf(const std::string& hostPath) {
+  const size_t slash = hostPath.rfind('/');
+  return slash == 0 ? "/" : slash == std::string::npos ? "." : hostPath.substr(0, slash);
 }
 
 }  // namespace
@@ -150,20 +205,30 @@ int64_t seekFile(int fd, int64_t offset, int whence) {
 }
 
 int syncFile(int fd) {
-  int result;
-  do {
-    result = retryOnDescriptor(fd, [fd] { return fileSeam().fsync(fd); });
-  } while (result < 0 && errno == EINTR);
-  return result;
+  return untilNotInterrupted(fd, [fd] { return fileSeam().fsync(fd); });
+}
+
+int syncFileData(int fd) {
+  return untilNotInterrupted(fd, [fd] { return fileSeam().fdatasync(fd); });
+}
+
+bool syncDirectory(std::string_view dosPath) {
+  return retryOnPath(dosPath, [dosPath] {
+    std::string host;
+    if (!toWritableHost(dosPath, host)) return false;
+    const int fd = fileSeam().open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool synced = fileSeam().fsync(fd) == 0;
+    const int error = errno;
+    fileSeam().close(fd);
+    errno = error;
+    return synced;
+  });
 }
 
 bool lockFile(int fd, FileLock kind) {
   const int operation = (kind == FileLock::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
-  int result;
-  do {
-    result = retryOnDescriptor(fd, [=] { return fileSeam().flock(fd, operation); });
-  } while (result < 0 && errno == EINTR);
-  return result == 0;
+  return untilNotInterrupted(fd, [=] { return fileSeam().flock(fd, operation); }) == 0;
 }
 
 bool isFileAt(int fd, std::string_view dosPath) {
@@ -223,6 +288,7 @@ std::string scratchFileName(std::string_view scratchBase) {
 
 int createScratchFile(std::string_view scratchBase, std::string& scratchPath) {
   scratchPath = scratchFileName(scratchBase);
+  if (std::optional<std::string> host = hostPathForWriting(scratchPath)) removeStaleScratchFiles(directoryOf(*host));
   int fd = openFile(scratchPath, OpenMode::CreateNew);
   if (fd < 0 && errno == EEXIST && removeFile(scratchPath)) fd = openFile(scratchPath, OpenMode::CreateNew);
   return fd;

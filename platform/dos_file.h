@@ -13,6 +13,9 @@ namespace platform {
 
 enum class OpenMode {
   Read,        // existing file, read only
+  ReadNoWait,  // as Read, but opened without waiting: a FIFO with no writer,
+               // or a device, opens at once (the caller refuses what is not a
+               // regular file, see isRegularFile; a regular file reads as ever)
   ReadWrite,   // existing file, read and write
   ReadWriteNoLink,  // as ReadWrite, but a symbolic link at the name fails (ELOOP)
   Create,      // create or truncate, read and write (permission rw for all, less umask)
@@ -44,6 +47,11 @@ long readAt(int fd, void* buffer, size_t count, int64_t offset);
 // Seeks; returns the new position or -1.
 int64_t seekFile(int fd, int64_t offset, int whence);
 int syncFile(int fd);
+// The file's data (and what is needed to read it back) on the disk, as
+// fdatasync: before a rename puts a scratch file in the place of another.
+int syncFileData(int fd);
+// The entries of a directory on the disk: after a rename into it.
+bool syncDirectory(std::string_view dosPath);
 
 // An advisory lock on a whole open file (the host's flock), held until the
 // descriptor is closed. Never waits: false with errno EWOULDBLOCK when
@@ -81,6 +89,12 @@ std::string scratchFileName(std::string_view scratchBase);
 // Creates that file new (read and write); one left by an ended program of
 // the same number is removed first. -1 with errno on failure; `scratchPath`
 // gets the name either way, for the caller to remove.
+//
+// Scratch bases end in "$$$" ("CONFIG.$$$", "SALES.SPC.$$$"). The first time
+// a program makes a scratch file in a directory, the scratch files there of
+// programs that no longer run (a name ending in "$$$" and the number of no
+// running process) are removed: what a killed program left goes with the
+// next run that writes there.
 int createScratchFile(std::string_view scratchBase, std::string& scratchPath);
 
 // Creates one directory (permission rwx for all, less umask).

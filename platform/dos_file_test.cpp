@@ -6,6 +6,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/file_seam.h"
 #include "platform/testing/drive_sandbox.h"
@@ -147,6 +151,42 @@ TEST(DosFile, ScratchFilesOfTwoProgramsNeverMeet) {
   EXPECT_EQ(again, mine);
   closeFile(fd);
   EXPECT_EQ(box.readFile(mine.substr(3)), "");
+}
+
+// What a killed program left goes with the next run that writes there.
+TEST(DosFile, ScratchFilesOfProgramsThatNoLongerRunAreRemoved) {
+  DriveSandbox box;
+  testing::StartedChild child = testing::startInChild({}, [] { return 0; });
+  const pid_t gone = child.pid();
+  ASSERT_EQ(child.finish().status, 0);
+  const std::string running = std::to_string(::getppid());
+  const std::vector<std::string> names = {"CONFIG.$$$" + std::to_string(gone), "SALES.SPC.$$$" + std::to_string(gone),
+                                          "TANGRIM.EXE.$$$" + running, "KEEP.TXT", "NOTE$$$", "X.$$$12a"};
+  for (const std::string& name : names) box.makeFile("SUB/" + name, "left");
+  std::string scratch;
+  const int fd = createScratchFile("C:\\SUB\\NEW.$$$", scratch);
+  ASSERT_GE(fd, 0);
+  closeFile(fd);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(box.path("SUB")))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"KEEP.TXT", "NEW.$$$" + std::to_string(::getpid()), "NOTE$$$",
+                                            "TANGRIM.EXE.$$$" + running, "X.$$$12a"}));
+}
+
+// A FIFO or a device where a file is expected never holds the program up.
+TEST(DosFile, OpeningWithoutWaitingTellsRegularFilesFromTheRest) {
+  DriveSandbox box;
+  box.makeFile("FILE.TXT", "text");
+  ASSERT_EQ(::mkfifo(box.path("PIPE").c_str(), 0600), 0);
+  for (const char* path : {"C:\\FILE.TXT", "C:\\PIPE", "/dev/null"}) {
+    const int fd = openFile(path, OpenMode::ReadNoWait);
+    ASSERT_GE(fd, 0) << path;
+    EXPECT_EQ(isRegularFile(fd), std::string_view(path) == "C:\\FILE.TXT") << path;
+    closeFile(fd);
+  }
+  EXPECT_EQ(readAll("C:\\FILE.TXT"), "text");
 }
 
 TEST(DosFile, LinksAreEntriesAndNeverCreatedThrough) {

@@ -35,6 +35,7 @@ ssize_t FileSeam::write(int fd, const void* buffer, size_t count) {
 off_t FileSeam::lseek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
 int FileSeam::close(int fd) { return ::close(fd); }
 int FileSeam::fsync(int fd) { return ::fsync(fd); }
+int FileSeam::fdatasync(int fd) { return ::fdatasync(fd); }
 int FileSeam::flock(int fd, int operation) { return ::flock(fd, operation); }
 int FileSeam::rename(const char* fromHostPath, const char* toHostPath) {
   return ::rename(fromHostPath, toHostPath);

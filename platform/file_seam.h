@@ -27,6 +27,7 @@ class FileSeam {
   virtual off_t lseek(int fd, off_t offset, int whence);
   virtual int close(int fd);
   virtual int fsync(int fd);
+  virtual int fdatasync(int fd);
   virtual int flock(int fd, int operation);
   virtual int rename(const char* fromHostPath, const char* toHostPath);
   virtual int unlink(const char* hostPath);

@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "korve/cyclic_sum.h"
+#include "platform/cyclic_sum.h"
 
 namespace {
 
 constexpr int kBlocksPerTrial = 1000;
 
-double bestTrialSeconds(const korve::CyclicSumKernel& kernel, const std::vector<uint8_t>& block,
+double bestTrialSeconds(const platform::CyclicSumKernel& kernel, const std::vector<uint8_t>& block,
                         int trials) {
   volatile uint32_t keep = 0;  // keeps the sums from being optimised away
   double best = 1e9;
@@ -32,15 +32,15 @@ double bestTrialSeconds(const korve::CyclicSumKernel& kernel, const std::vector<
 
 int main(int argc, char** argv) {
   const int trials = argc > 1 ? std::atoi(argv[1]) : 100;
-  std::vector<uint8_t> block(korve::kBlockSize);
+  std::vector<uint8_t> block(platform::kSumBlockSize);
   uint32_t x = 1;
   for (auto& b : block) b = static_cast<uint8_t>((x = x * 1664525 + 1013904223) >> 24);
-  const double bytes = double(kBlocksPerTrial) * korve::kBlockSize;
-  for (const auto& kernel : korve::usableKernels()) {
+  const double bytes = double(kBlocksPerTrial) * platform::kSumBlockSize;
+  for (const auto& kernel : platform::usableKernels()) {
     const double seconds = bestTrialSeconds(kernel, block, trials);
     std::printf("kernel %-7s %7.1f GB/s  (in cache, best of %d trials of %.0f MB)\n", kernel.name,
                 bytes / seconds / 1e9, trials, bytes / 1e6);
   }
-  std::printf("chosen kernel: %s\n", korve::bestKernel().name);
+  std::printf("chosen kernel: %s\n", platform::bestKernel().name);
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "install/services/drive_entry.h"
 #include "install/services/location.h"
+#include "install/services/source_file.h"
 #include "platform/dos_file.h"
 
 namespace install {
@@ -52,7 +53,7 @@ int diskSetOfLine(std::string_view line) {
 
 int readInstallConfig(char drive) {
   std::string path = std::string(1, drive) + ":\\install.cfg";
-  int fd = platform::openFile(path, platform::OpenMode::Read);
+  int fd = openSourceFile(path);
   if (fd < 0) return kDiskSetNone;
   std::string line = firstLine(fd);
   platform::closeFile(fd);

@@ -12,6 +12,7 @@
 #include "install/flows/table_stamping.h"
 #include "install/services/attributes.h"
 #include "install/services/direct_output.h"
+#include "install/services/directory_lock.h"
 #include "install/services/disk_prompts.h"
 #include "install/services/drive_entry.h"
 #include "install/services/file_copy.h"
@@ -23,6 +24,7 @@
 #include "install/services/screen_buffer.h"
 #include "install/services/screen_layouts.h"
 #include "install/services/screen_session.h"
+#include "install/services/source_file.h"
 #include "install/services/unpacking.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -150,11 +152,12 @@ void optionalSoftwareInstallation() {
   askSourceAndDestinationDrives(" Please enter the SOURCE drive : ",
                                 " Please enter the drive on which TANGRIM has been installed : ");
   askProductDirectory(" Please enter the directory in which TANGRIM has been installed : ", false);
+  holdInstallDirectory(installPath);
   waitForDisk("", "unzip.exe", diskLabel(Disk::First), sourceDrive);
   stageUnpacker();
   std::string sortOrder = installPath + "\\TANGRIM.SOR";
-  int fd = platform::openFile(sortOrder, platform::OpenMode::Read);
-  if (fd < 0) abortInstallation("Cannot open file %s ", sortOrder);
+  int fd = openSourceFile(sortOrder);
+  if (fd < 0) abortOnFailedCall("Cannot open file %s ", sortOrder);
   platform::closeFile(fd);
   productDirectory = installPath;
   runOptionalSoftwareMenu();

@@ -1,6 +1,7 @@
 #include "install/flows/product_installation.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "install/flows/country_groups.h"
@@ -18,6 +19,7 @@
 #include "install/services/installer_exit.h"
 #include "install/services/location.h"
 #include "install/services/path_entry.h"
+#include "install/services/product_checksums.h"
 #include "install/services/product_config.h"
 #include "install/services/sort_order_install.h"
 #include "install/services/unpacking.h"
@@ -66,6 +68,7 @@ void installProduct(std::string_view countryMenuTitle, bool network) {
   checkFreeSpace();
   waitForDisk("", "unzip.exe", diskLabel(Disk::First), sourceDrive);
   stageUnpacker();
+  std::optional<ProductChecksums> sums = readProductChecksums(sourceDrive);
   int group = chooseCountryGroup(countryMenuTitle);
   installSystemFiles(group);
   installFirstProgramDisk(network);
@@ -74,6 +77,7 @@ void installProduct(std::string_view countryMenuTitle, bool network) {
   copyFromDisk("\\GELVAN\\", "", diskLabel(Disk::Gelvan));
   unpackAll(rootedPath(destinationDrive, directoryName));
   applyCountryGroup(destinationDrive, group);
+  if (sums) checkInstalledFiles(*sums, rootedPath(destinationDrive, directoryName));
 }
 
 void hardDiskInstallation() {

@@ -49,8 +49,8 @@ std::string currentDosDirectory() {
 void installVideoTables() {
   std::string remembered = currentDosDirectory();
   if (!platform::isDirectory("video") && !platform::makeDirectory("video"))
-    abortInstallation("Cannot access directory %s ", installPath + "\\\\VIDEO\\");
-  if (!platform::changeDirectory("video")) abortInstallation("Cannot access directory %s ", installPath + "\\\\VIDEO\\");
+    abortOnFailedCall("Cannot access directory %s ", installPath + "\\\\VIDEO\\");
+  if (!platform::changeDirectory("video")) abortOnFailedCall("Cannot access directory %s ", installPath + "\\\\VIDEO\\");
   copyDiskDirectory("\\VIDEO\\");
   unpackAll(std::string{destinationDrive, ':'});
   std::string video = remembered + "\\video";

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "install/services/installer_exit.h"
+#include "install/services/source_file.h"
 #include "platform/dos_file.h"
 
 namespace install {
@@ -36,8 +37,8 @@ std::uint16_t sortOrderStampOf(std::string_view name) {
 std::uint16_t readSortOrderName(std::string_view path) {
   // Only read: the sort-order files of the distribution disks may well be
   // on read-only media.
-  int fd = platform::openFile(path, platform::OpenMode::Read);
-  if (fd < 0) abortInstallation("Cannot open file %s ", path);
+  int fd = openSourceFile(path);
+  if (fd < 0) abortOnFailedCall("Cannot open file %s ", path);
   std::array<char, kSortOrderHeadSize> head{};
   long got = platform::readFull(fd, head.data(), head.size());
   platform::closeFile(fd);

@@ -53,7 +53,7 @@ void writeStampedBytes(int fd, std::string_view path, const StampedBytes& bytes)
                  platform::writeFile(fd, bytes.data(), bytes.size()) == static_cast<long>(bytes.size()) &&
                  platform::syncFile(fd) == 0;
   if (platform::closeFile(fd) != 0) written = false;
-  if (!written) abortInstallation("Insufficient space to copy file %s ", path);
+  if (!written) abortOnFailedCall("Insufficient space to copy file %s ", path);
 }
 
 // Stamps one file; returns its byte 0x2D as read.
@@ -77,7 +77,7 @@ std::string withFinalBackslash(std::string_view directory) {
 // index", so that no index goes unstamped unnoticed.
 bool indexExists(std::string_view path) {
   if (platform::fileExists(path)) return true;
-  if (errno != ENOENT && errno != ENOTDIR) abortInstallation("Cannot open file %s ", path);
+  if (errno != ENOENT && errno != ENOTDIR) abortOnFailedCall("Cannot open file %s ", path);
   return false;
 }
 
@@ -86,7 +86,7 @@ bool indexExists(std::string_view path) {
 std::vector<platform::FoundFile> tablesIn(std::string_view directory) {
   std::string pattern = std::string(directory) + "*.DB";
   std::vector<platform::FoundFile> found = platform::findFiles(pattern);
-  if (found.empty() && errno != ENOENT) abortInstallation("Cannot access directory %s ", directory);
+  if (found.empty() && errno != ENOENT) abortOnFailedCall("Cannot access directory %s ", directory);
   return found;
 }
 

@@ -92,26 +92,34 @@ TEST_F(ConfigFiles, ConfigSysFailuresNameTheFile) {
     FaultyFileSeam::Call call;
     int nth;
     const char* message;
+    const char* after = "FILES=5\r\n";  // CONFIG.SYS afterwards
   };
-  // Opens: CONFIG.SYS read, scratch of the backup, CONFIG.SYS for writing,
-  // the backup read, the scratch of CONFIG.SYS.
+  // Opens: CONFIG.SYS read, scratch of the backup, the backup's lock, its
+  // directory synced, CONFIG.SYS for writing, the backup read, the scratch
+  // of CONFIG.SYS, its lock, the directory synced.
   const Case cases[] = {
       {FaultyFileSeam::Call::Open, 1, " Cannot open file c:\\CONFIG.SYS"},
       {FaultyFileSeam::Call::Open, 2, " Cannot open file c:\\CONFIG.TGM"},
-      {FaultyFileSeam::Call::Open, 3, " Cannot open file c:\\CONFIG.SYS"},
-      {FaultyFileSeam::Call::Open, 4, " Cannot open file c:\\CONFIG.TGM"},
+      {FaultyFileSeam::Call::Open, 3, " Cannot open file c:\\CONFIG.TGM"},
+      {FaultyFileSeam::Call::Open, 4, " Cannot access directory c:\\"},
       {FaultyFileSeam::Call::Open, 5, " Cannot open file c:\\CONFIG.SYS"},
+      {FaultyFileSeam::Call::Open, 6, " Cannot open file c:\\CONFIG.TGM"},
+      {FaultyFileSeam::Call::Open, 7, " Cannot open file c:\\CONFIG.SYS"},
+      {FaultyFileSeam::Call::Open, 8, " Cannot open file c:\\CONFIG.SYS"},
+      {FaultyFileSeam::Call::Open, 9, " Cannot access directory c:\\", "FILES=20\r\nBUFFERS=20\r\n\x1A"},
       {FaultyFileSeam::Call::Read, 1, " Cannot read file c:\\CONFIG.SYS"},
       {FaultyFileSeam::Call::Read, 3, " Cannot read file c:\\CONFIG.TGM"},
       {FaultyFileSeam::Call::Write, 1, " Insufficient space to copy file c:\\CONFIG.TGM"},
       {FaultyFileSeam::Call::Write, 2, " Cannot write file c:\\CONFIG.SYS"},
+      {FaultyFileSeam::Call::Fsync, 1, " Insufficient space to copy file c:\\CONFIG.TGM"},
       {FaultyFileSeam::Call::Rename, 2, " Cannot write file c:\\CONFIG.SYS"},
   };
   for (const Case& c : cases) {
+    drives.makeFile("c/CONFIG.SYS", "FILES=5\r\n");
     FaultyFileSeam seam(c.call, c.nth, ENOSPC);
     platform::ScopedFileSeam inForce(seam);
     EXPECT_EQ(fatalMessageOf(display, [] { updateConfigSys('c'); }), c.message) << c.message << " " << c.nth;
-    EXPECT_EQ(drives.readFile("c/CONFIG.SYS"), "FILES=5\r\n") << c.message;
+    EXPECT_EQ(drives.readFile("c/CONFIG.SYS"), c.after) << c.message;
   }
 }
 

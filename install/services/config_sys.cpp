@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "install/services/file_copy.h"
 #include "install/services/file_replace.h"
 #include "install/services/install_paths.h"
 #include "install/services/installer_exit.h"
@@ -102,7 +103,7 @@ std::string rewrittenText(std::string_view text) {
 // anything is put in its place.
 void checkWritable(const std::string& path) {
   int fd = platform::openFile(path, platform::OpenMode::ReadWrite);
-  if (fd < 0) abortInstallation("Cannot open file %s ", path);
+  if (fd < 0) abortOnFailedCall("Cannot open file %s ", path);
   platform::closeFile(fd);
 }
 
@@ -110,7 +111,7 @@ void checkWritable(const std::string& path) {
 // a new file would then replace the user's own.
 bool configSysExists(const std::string& path) {
   if (platform::fileExists(path)) return true;
-  if (errno != ENOENT && errno != ENOTDIR) abortInstallation("Cannot open file %s ", path);
+  if (errno != ENOENT && errno != ENOTDIR) abortOnFailedCall("Cannot open file %s ", path);
   return false;
 }
 
@@ -121,7 +122,7 @@ void updateConfigSys(char drive) {
   std::string backup = drivePath(drive, "\\CONFIG.TGM");
   std::string text;
   if (configSysExists(configSys)) {
-    copyByReplacing(backup, configSys);
+    copyFile(backup, configSys);
     checkWritable(configSys);
     text = rewrittenText(platform::decodeText(readWholeFile(backup)));
   } else {

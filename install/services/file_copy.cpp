@@ -1,7 +1,5 @@
 #include "install/services/file_copy.h"
 
-#include <array>
-#include <cerrno>
 #include <vector>
 
 #include "install/services/disk_prompts.h"
@@ -9,66 +7,22 @@
 #include "install/services/install_paths.h"
 #include "install/services/installer_exit.h"
 #include "install/services/location.h"
+#include "install/services/scratch_copy.h"
 #include "install/services/screen_layouts.h"
+#include "install/services/split_files.h"
 #include "install/services/status_line.h"
 #include "platform/ascii.h"
 #include "platform/dos_file.h"
 #include "platform/dos_find.h"
-#include "platform/file_time.h"
+#include "platform/plain_name.h"
+#include "platform/printable_text.h"
 
 namespace install {
 namespace {
 
-// One buffer for every copy whose bytes pass through the program, each read
-// as large as it allows. A copy inside the system needs no buffer: it takes
-// as much at a time as the system will.
-constexpr std::size_t kCopyBufferSize = 32767;
-constexpr std::size_t kSystemCopyLimit = std::size_t{1} << 30;
-
-std::array<char, kCopyBufferSize>& copyBuffer() {
-  static std::array<char, kCopyBufferSize> buffer;
-  return buffer;
-}
-
-int openOrAbort(std::string_view path, platform::OpenMode mode) {
-  int fd = platform::openFile(path, mode);
-  if (fd < 0) abortInstallation("Cannot open file %s ", path);
-  return fd;
-}
-
-bool isSpaceError(int errorNumber) { return errorNumber == ENOSPC || errorNumber == EDQUOT || errorNumber == EFBIG; }
-
-// Copies inside the system; false when the rest must go through the buffer
-// (the system cannot copy these files so, or a failure that the buffer's
-// reads and writes will name precisely).
-bool copyInsideTheSystem(int from, int to, std::string_view target) {
-  for (;;) {
-    long copied = platform::copyBetweenFiles(from, to, kSystemCopyLimit);
-    if (copied > 0) continue;
-    if (copied == 0) return true;
-    if (isSpaceError(errno)) abortInstallation("Insufficient space to copy file %s ", target);
-    return false;
-  }
-}
-
-// The bytes of `source` onto the open target, then the source's stamp.
-void transfer(std::string_view target, std::string_view source, platform::OpenMode targetMode) {
-  int from = openOrAbort(source, platform::OpenMode::Read);
-  int to = openOrAbort(target, targetMode);
-  bool copied = copyInsideTheSystem(from, to, target);
-  while (!copied) {
-    long got = platform::readFile(from, copyBuffer().data(), copyBuffer().size());
-    if (got < 0) abortInstallation("Cannot read file %s ", source);
-    if (got == 0) break;
-    if (platform::writeFile(to, copyBuffer().data(), static_cast<std::size_t>(got)) < got)
-      abortInstallation("Insufficient space to copy file %s ", target);
-  }
-  std::optional<platform::FileTime> stamp = platform::fileTime(from);
-  if (stamp) platform::setFileTime(to, *stamp);
-  platform::closeFile(from);
-  // A write the system held back can still fail when the file is closed.
-  if (platform::closeFile(to) != 0) abortInstallation("Insufficient space to copy file %s ", target);
-}
+// Copies waiting to be put in place at once hold a descriptor each: a
+// directory with more files is put in place in parts of this many.
+constexpr std::size_t kMostWaitingCopies = 64;
 
 void showCopying() {
   showBusyBox(" Copying files   ", true, false);
@@ -91,26 +45,47 @@ std::string withLastCharacter(std::string_view name, char letter) {
 
 bool isHidden(const platform::FoundFile& file) { return file.name.starts_with('.'); }
 
+// A name from a disk that is not one plain name would be read as a path
+// (X\..\..\CONFIG.SYS, \PWNED.TXT) and written outside the destination:
+// the disk is refused before anything of its directory is copied.
+void refuseNamesThatAreNoPlainNames(const std::vector<platform::FoundFile>& found, std::string_view directory) {
+  for (const platform::FoundFile& file : found) {
+    if (platform::isPlainName(file.name)) continue;
+    abortInstallation("File name \"" + platform::printableText(file.name) + "\" in " + std::string(directory) +
+                      " is not a plain file name ");
+  }
+}
+
+// Adds a copy to those waiting; one for the same target (two names that
+// differ only in case, which a host directory can hold) gives way to it,
+// as a later copy overwrites an earlier one.
+void addWaiting(std::vector<PendingCopy>& waiting, PendingCopy copy) {
+  for (PendingCopy& earlier : waiting) {
+    if (!platform::sameInAnyCase(earlier.placeAt, copy.placeAt)) continue;
+    discardCopy(earlier);
+    earlier = std::move(copy);
+    return;
+  }
+  waiting.push_back(std::move(copy));
+}
+
 }  // namespace
 
 void copyFile(std::string_view target, std::string_view source) {
-  transfer(target, source, platform::OpenMode::Create);
-}
-
-void appendFile(std::string_view target, std::string_view source) {
-  transfer(target, source, platform::OpenMode::Append);
+  PendingCopy copy = copyToScratch(target, source);
+  placeCopies({&copy, 1});
 }
 
 bool copyFileList(std::span<const std::string_view> names, std::string_view sourceDirectory) {
   showCopying();
+  std::vector<PendingCopy> waiting;
   for (std::string_view name : names) {
     if (name.empty()) break;
     lookForEscape();
     std::string source = drivePathPair(sourceDrive, sourceDirectory, name);
-    std::string target = drivePath(destinationDrive, name);
-    if (!platform::fileExists(source)) abortInstallation("Cannot find file %s ", source);
-    copyFile(target, source);
+    waiting.push_back(copyToScratch(drivePath(destinationDrive, name), source, "Cannot find file %s "));
   }
+  placeCopies(waiting);
   return true;
 }
 
@@ -131,23 +106,28 @@ CopyTarget copyTargetFor(std::string_view name) {
 
 bool copyDiskDirectory(std::string_view sourceDirectory) {
   showCopying();
-  std::vector<platform::FoundFile> found = platform::findFiles(drivePathPair(sourceDrive, sourceDirectory, "*.*"));
+  const std::string directory = drivePath(sourceDrive, sourceDirectory);
+  std::vector<platform::FoundFile> found = platform::findFiles(directory + "*.*");
   if (found.empty()) abortInstallation(platform::lastErrorText());
+  refuseNamesThatAreNoPlainNames(found, directory);
+  std::vector<PendingCopy> waiting;
   for (const platform::FoundFile& file : found) {
     if (file.isDirectory || isHidden(file)) continue;
     lookForEscape();
-    std::string source = drivePathPair(sourceDrive, sourceDirectory, file.name);
-    if (!platform::fileExists(source)) abortInstallation("Cannot find file %s ", source);
+    std::string source = directory + file.name;
     CopyTarget copy = copyTargetFor(file.name);
     std::string target = drivePath(destinationDrive, copy.name);
-    if (!copy.isPiece) {
-      copyFile(target, source);
+    if (copy.isPiece) {
+      joinPiece(target, source, file.name, file.name.back() - '0');
       continue;
     }
-    if (copy.firstPiece && platform::fileExists(target) && !platform::removeFile(target))
-      abortInstallation("Cannot open file %s ", target);
-    appendFile(target, source);
+    addWaiting(waiting, copyToScratch(target, source, "Cannot find file %s "));
+    if (waiting.size() == kMostWaitingCopies) {
+      placeCopies(waiting);
+      waiting.clear();
+    }
   }
+  placeCopies(waiting);
   return true;
 }
 

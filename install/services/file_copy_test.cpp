@@ -6,14 +6,19 @@
 #include <filesystem>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <vector>
+
 #include "install/services/file_copy.h"
+#include "install/services/split_files.h"
 #include "install/services/free_space.h"
 #include "install/services/install_paths.h"
 #include "install/services/location.h"
 #include "install/services/testing/installation_drives.h"
 #include "install/services/testing/memory_display.h"
+#include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_time.h"
 #include "platform/testing/drive_sandbox.h"
@@ -99,11 +104,98 @@ TEST_F(Copying, PiecesJoinAndAStaleFileIsReplaced) {
   EXPECT_EQ(display.textAt(31, 12, 14), " Copying files");
   EXPECT_EQ(display.rowAt(25), " Press Esc to exit");
   EXPECT_TRUE(copyDiskDirectory("\\BRAXEL2\\"));  // a later disk appends
+  // Until the group's disks are all copied, the joined files wait.
+  EXPECT_EQ(target("DATA.ZIP"), "stale bytes");
+  EXPECT_FALSE(targetExists("TANGRIM.EXE"));
+  placeJoinedFiles("C:");
   EXPECT_EQ(target("DATA.ZIP"), "one-two-three");
   EXPECT_EQ(target("TANGRIM.EXE"), "exe1exe2");
   EXPECT_EQ(target("README"), "plain");
   EXPECT_FALSE(targetExists(".hidden"));
   EXPECT_FALSE(targetExists("SUB"));
+}
+
+// What a disk's pieces leave out is named: no piece 1 before a later one,
+// or a gap in the numbers. Nothing of the file is put in place.
+TEST_F(Copying, SplitPiecesMustFollowEachOtherFromOne) {
+  struct Case {
+    std::vector<const char*> pieces;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"DATA.ZI2"}, " Cannot find file DATA.ZI1"},
+      {{"DATA.ZI1", "DATA.ZI2", "DATA.ZI4"}, " Cannot find file DATA.ZI3"},
+      {{"DATA.ZI1", "DATA.ZI3"}, " Cannot find file DATA.ZI2"},
+  };
+  drives.makeFile("c/TGRM35/DATA.ZIP", "installed before");
+  MemoryDisplay display;
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(drives.path("a/BRAXEL1"));
+    for (const char* piece : c.pieces) drives.makeFile(std::string("a/BRAXEL1/") + piece, piece);
+    EXPECT_EQ(fatalMessageOf(display, [] { copyDiskDirectory("\\BRAXEL1\\"); }), c.message);
+    EXPECT_EQ(target("DATA.ZIP"), "installed before") << c.message;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drives.path("c/TGRM35")), {}), 1)
+      << "a scratch file was left";
+}
+
+// Names that the DOS path rules would read as a way elsewhere on C: (over
+// CONFIG.SYS before its backup) end the installation before anything of
+// the directory is copied; the name is shown with its controls replaced.
+TEST_F(Copying, NamesThatAreNoPlainNamesRefuseTheDirectory) {
+  drives.makeFile("c/CONFIG.SYS", "the user's own");
+  struct Case {
+    const char* name;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"X\\..\\..\\CONFIG.SYS", "X\\..\\..\\CONFIG.SYS"},
+      {"\\PWNED.TXT", "\\PWNED.TXT"},
+      {"C:EVIL", "C:EVIL"},
+      {"BAD\x1b]0;owned\x07", "BAD?]0;owned?"},
+  };
+  MemoryDisplay display;
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(drives.path("a/BRAXEL1"));
+    drives.makeFile("a/BRAXEL1/AAA.TXT", "first in order");
+    drives.makeFile(std::string("a/BRAXEL1/") + c.name, "crafted");
+    EXPECT_EQ(fatalMessageOf(display, [] { copyDiskDirectory("\\BRAXEL1\\"); }),
+              std::string(" File name \"") + c.shown + "\" in A:\\BRAXEL1\\ is not a plain file name")
+        << c.shown;
+    EXPECT_EQ(drives.readFile("c/CONFIG.SYS"), "the user's own");
+    EXPECT_FALSE(targetExists("AAA.TXT")) << c.shown;
+  }
+}
+
+// A table another program is writing keeps every byte: the lock the table
+// library holds is taken before anything is replaced.
+TEST_F(Copying, AFileInUseIsNeverReplaced) {
+  drives.makeFile("c/TGRM35/ORDERS.DB", "rows being appended");
+  drives.makeFile("c/TGRM35/README", "old readme");
+  drives.makeFile("a/BRAXEL1/ORDERS.DB", "new table");
+  drives.makeFile("a/BRAXEL1/README", "new readme");
+  const int importing = platform::openFile("C:\\TGRM35\\ORDERS.DB", platform::OpenMode::ReadWrite);
+  ASSERT_TRUE(platform::lockFile(importing, platform::FileLock::Exclusive));
+  MemoryDisplay display;
+  EXPECT_EQ(fatalMessageOf(display, [] { copyDiskDirectory("\\BRAXEL1\\"); }),
+            " File C:ORDERS.DB is in use by another program");
+  EXPECT_EQ(target("ORDERS.DB"), "rows being appended");
+  EXPECT_EQ(target("README"), "old readme");  // the directory is put in place together
+  platform::closeFile(importing);
+  EXPECT_TRUE(copyDiskDirectory("\\BRAXEL1\\"));
+  EXPECT_EQ(target("ORDERS.DB"), "new table");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drives.path("c/TGRM35")), {}), 2)
+      << "a scratch file was left";
+}
+
+// A FIFO where a disk file is expected is refused at once, never waited on.
+TEST_F(Copying, AFifoOnTheDiskIsRefused) {
+  drives.makeDirectory("a/BRAXEL1");
+  ASSERT_EQ(::mkfifo(drives.path("a/BRAXEL1/PIPE").c_str(), 0600), 0);
+  MemoryDisplay display;
+  EXPECT_EQ(fatalMessageOf(display, [] { copyDiskDirectory("\\BRAXEL1\\"); }),
+            " File A:\\BRAXEL1\\PIPE is not a regular file");
+  EXPECT_FALSE(targetExists("PIPE"));
 }
 
 TEST_F(Copying, TimeStampsAreKept) {
@@ -123,7 +215,11 @@ TEST_F(Copying, FatalMessagesNameTheFile) {
   const std::string_view missing[] = {"NOTELY", "NOTELY.COM"};
   EXPECT_EQ(fatalMessageOf(display, [&] { copyFileList(missing, "\\"); }), " Cannot find file A:\\NOTELY.COM");
   EXPECT_EQ(fatalMessageOf(display, [] { copyDiskDirectory("\\NONE\\"); }), " No such file or directory");
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(fatalMessageOf(display, [] { copyFile("C:\\NODIR\\X", "A:\\NOTELY"); }), " Cannot open file C:\\NODIR\\X");
+  // The system's reason follows on standard error.
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            std::string(program_invocation_short_name) + ": C:\\NODIR\\X: No such file or directory\n");
   EXPECT_EQ(fatalMessageOf(display, [] { copyFile("C:X", "A:\\GONE"); }), " Cannot open file A:\\GONE");
   {
     platform::testing::FaultyFileSeam full(platform::testing::FaultyFileSeam::Call::Write, 1, ENOSPC);

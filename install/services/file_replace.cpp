@@ -1,40 +1,33 @@
 #include "install/services/file_replace.h"
 
 #include <array>
+#include <cerrno>
 
-#include "install/services/install_paths.h"
 #include "install/services/installer_exit.h"
+#include "install/services/scratch_copy.h"
+#include "install/services/source_file.h"
 #include "platform/dos_file.h"
 
 namespace install {
 namespace {
 
-constexpr std::string_view kScratchExtension = ".$$$";
 constexpr std::size_t kReadPieceSize = 4096;
-
-// Writes, stamps and syncs the scratch file and closes it; false when any
-// of it failed.
-bool writeScratch(int fd, std::string_view bytes, const std::optional<platform::FileTime>& stamp) {
-  bool written = platform::writeFile(fd, bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
-  // The stamp is kept where the system allows, as copyFile keeps it.
-  if (written && stamp) platform::setFileTime(fd, *stamp);
-  written = written && platform::syncFile(fd) == 0;
-  return platform::closeFile(fd) == 0 && written;
-}
 
 }  // namespace
 
 std::string readWholeFile(std::string_view path) {
-  int fd = platform::openFile(path, platform::OpenMode::Read);
-  if (fd < 0) abortInstallation("Cannot open file %s ", path);
+  int fd = openSourceFile(path);
+  if (fd < 0) abortOnFailedCall("Cannot open file %s ", path);
   std::string bytes;
   std::array<char, kReadPieceSize> piece;
   for (;;) {
     long got = platform::readFile(fd, piece.data(), piece.size());
     if (got == 0) break;
     if (got < 0) {
+      const int error = errno;
       platform::closeFile(fd);
-      abortInstallation("Cannot read file %s ", path);
+      errno = error;
+      abortOnFailedCall("Cannot read file %s ", path);
     }
     bytes.append(piece.data(), static_cast<std::size_t>(got));
   }
@@ -44,21 +37,8 @@ std::string readWholeFile(std::string_view path) {
 
 void replaceFile(std::string_view path, std::string_view bytes, const char* writeFailure,
                  std::optional<platform::FileTime> stamp) {
-  std::string scratch;
-  int fd = platform::createScratchFile(withExtension(path, kScratchExtension), scratch);
-  if (fd < 0) {
-    platform::removeFile(scratch);  // an open can fail after the file was made
-    abortInstallation("Cannot open file %s ", path);
-  }
-  if (!writeScratch(fd, bytes, stamp) || !platform::renameFile(scratch, path)) {
-    platform::removeFile(scratch);
-    abortInstallation(writeFailure, path);
-  }
-}
-
-void copyByReplacing(std::string_view target, std::string_view source) {
-  std::string bytes = readWholeFile(source);
-  replaceFile(target, bytes, "Insufficient space to copy file %s ", platform::fileTime(source));
+  PendingCopy copy = writeToScratch(path, bytes, writeFailure, stamp);
+  placeCopies({&copy, 1}, writeFailure);
 }
 
 }  // namespace install

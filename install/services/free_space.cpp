@@ -16,7 +16,7 @@ std::optional<std::uint64_t> spaceShortOn(char drive) {
   std::optional<std::uint64_t> free = platform::freeSpace(drive - 'A');
   // The message is shown on one row: line ends around it would move it onto
   // the row that " %s canceled " then clears.
-  if (!free) abortInstallation("Cannot locate drive %s", std::string(1, drive));
+  if (!free) abortOnFailedCall("Cannot locate drive %s", std::string(1, drive));
   if (*free >= static_cast<std::uint64_t>(kSpaceRequired)) return std::nullopt;
   return free;
 }

@@ -9,12 +9,18 @@ namespace install {
 
 int openInPlace(std::string_view path) {
   int fd = platform::openFile(path, platform::OpenMode::ReadWrite);
-  if (fd < 0) abortInstallation("Cannot open file %s ", path);
-  if (!platform::lockFile(fd, platform::FileLock::Exclusive)) {
-    bool inUse = errno == EWOULDBLOCK;
+  if (fd < 0) abortOnFailedCall("Cannot open file %s ", path);
+  // A FIFO or a device would hold the reads up for ever.
+  if (!platform::isRegularFile(fd)) {
     platform::closeFile(fd);
-    if (inUse) abortInstallation("File %s is in use by another program ", path);
-    abortInstallation("Cannot open file %s ", path);
+    abortInstallation("File %s is not a regular file ", path);
+  }
+  if (!platform::lockFile(fd, platform::FileLock::Exclusive)) {
+    const int error = errno;
+    platform::closeFile(fd);
+    errno = error;
+    if (error == EWOULDBLOCK) abortInstallation("File %s is in use by another program ", path);
+    abortOnFailedCall("Cannot open file %s ", path);
   }
   return fd;
 }

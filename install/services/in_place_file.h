@@ -10,7 +10,8 @@ namespace install {
 
 // The open descriptor. A file that cannot be opened so ends the
 // installation with "Cannot open file %s ", one that another program holds
-// with "File %s is in use by another program " (the path).
+// with "File %s is in use by another program ", a FIFO or device with "File
+// %s is not a regular file " (the path).
 int openInPlace(std::string_view path);
 
 }  // namespace install

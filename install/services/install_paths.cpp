@@ -1,5 +1,8 @@
 #include "install/services/install_paths.h"
 
+#include "platform/ascii.h"
+#include "platform/dos_path.h"
+
 namespace install {
 
 std::string drivePath(char drive, std::string_view text) {
@@ -18,6 +21,17 @@ std::string rootedPath(char drive, std::string_view path) {
   if (!path.starts_with('\\')) rooted = '\\';
   rooted.append(path);
   return drivePath(drive, rooted);
+}
+
+std::string fullPath(std::string_view path) {
+  const bool hasDrive = path.size() >= 2 && path[1] == ':';
+  const std::string_view rest = hasDrive ? path.substr(2) : path;
+  if (rest.starts_with('\\') || rest.starts_with('/')) return std::string(path);
+  const int drive = hasDrive ? platform::asciiUpper(path[0]) - 'A' : platform::currentDrive();
+  std::string full{static_cast<char>('A' + drive), ':'};
+  full += platform::currentDirectory(drive);
+  if (!full.ends_with('\\')) full += '\\';
+  return full.append(rest);
 }
 
 std::string withExtension(std::string_view path, std::string_view extension) {

@@ -17,6 +17,11 @@ std::string drivePathPair(char drive, std::string_view first, std::string_view s
 // drive (if any) and a backslash (unless the path starts with one) go in
 // front of it.
 std::string rootedPath(char drive, std::string_view path);
+// A path relative to a drive's current directory ("C:README", or "README"
+// on the current drive) as the full path it names now ("C:\TGRM35\README"),
+// so that it keeps naming that file when another directory becomes
+// current. A path from a root or a host path stays as it is.
+std::string fullPath(std::string_view path);
 // The path with the extension of its file name (from its last dot, if it
 // has one) replaced by `extension`, which brings its own dot (".PX").
 std::string withExtension(std::string_view path, std::string_view extension);

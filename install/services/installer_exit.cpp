@@ -1,15 +1,21 @@
 #include "install/services/installer_exit.h"
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "install/services/break_checking.h"
 #include "install/services/direct_output.h"
 #include "install/services/display.h"
 #include "install/services/program_end.h"
+#include "install/services/scratch_copy.h"
 #include "install/services/screen_buffer.h"
 #include "install/services/screen_session.h"
+#include "install/services/split_files.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/program_name.h"
+#include "platform/user_notices.h"
 
 namespace install {
 namespace {
@@ -21,6 +27,7 @@ struct RunState {
   std::string startDirectory;
   std::string unpackerPath;
   std::vector<std::string> closingNotes;
+  std::string systemReason;  // why the call that ended the run failed, for standard error
 };
 
 RunState& run() {
@@ -35,6 +42,7 @@ void leaveMessagesOnTheTerminal(std::string_view message, std::string_view cance
   if (!message.empty()) writeConsoleLine(" " + std::string(message));
   writeConsoleLine(" " + std::string(canceled));
   for (const std::string& note : run().closingNotes) writeConsoleLine(note);
+  if (!run().systemReason.empty()) platform::tellUser(run().systemReason);
 }
 
 }  // namespace
@@ -71,6 +79,8 @@ std::string canceledLine() { return taskName() + " canceled "; }
 
 void abortInstallation(std::string_view message) {
   removeUnpacker();
+  discardJoinedFiles();
+  removePendingScratchFiles();
   clearScreen();
   printAt(message, 2, 2);
   std::string canceled = " " + canceledLine();
@@ -83,6 +93,13 @@ void abortInstallation(std::string_view message) {
   restoreBreakChecking();
   cursorOn();
   endInstaller(1);
+}
+
+void abortOnFailedCall(const char* format, std::string_view text) {
+  const int error = errno;
+  if (error != 0)
+    run().systemReason = platform::programName() + ": " + std::string(text) + ": " + std::strerror(error);
+  abortInstallation(format, text);
 }
 
 void abortInstallation(const char* format, std::string_view text) {

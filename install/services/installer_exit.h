@@ -26,13 +26,18 @@ const std::string& unpackerPath();
 // when it is there and cannot be deleted.
 bool removeUnpacker();
 
-// Never returns: removes the staged unpacker, shows `message` (may be
+// Never returns: removes the staged unpacker and the scratch files of the
+// copies not yet in place, shows `message` (may be
 // empty) on row 2 and " %s canceled " with the task name on row 3 in white
 // on red, gives the display back, returns to the start directory, puts
 // Ctrl-Break checking back and ends the program with status 1.
 [[noreturn]] void abortInstallation(std::string_view message);
 // abortInstallation with a message whose one "%s" is filled with `text`.
 [[noreturn]] void abortInstallation(const char* format, std::string_view text);
+// The same, for a call of the system that has just failed: its reason
+// (errno as it is at the call) is written to standard error after the
+// terminal is given back, "install: C:\TGRM35: Read-only file system".
+[[noreturn]] void abortOnFailedCall(const char* format, std::string_view text);
 
 // A line the fatal exit writes to the terminal after its messages, once the
 // display is given back: what an outside program said about its failure.

@@ -4,6 +4,7 @@
 
 #include "install/services/attributes.h"
 #include "install/services/direct_output.h"
+#include "install/services/directory_lock.h"
 #include "install/services/field_editor.h"
 #include "install/services/installer_exit.h"
 #include "install/services/location.h"
@@ -41,13 +42,14 @@ bool directoryPresent(std::string_view dosPath) {
   return false;
 }
 
-[[noreturn]] void cannotAccess(std::string_view path) { abortInstallation("Cannot access directory %s ", path); }
+[[noreturn]] void cannotAccess(std::string_view path) { abortOnFailedCall("Cannot access directory %s ", path); }
 
-// Creates the directory when it is missing, then enters it; fatal when
-// either fails.
+// Creates the directory when it is missing, then enters it and holds it
+// for this installation; fatal when any of it fails.
 void createAndEnter(const std::string& path) {
   if (!directoryPresent(path) && !platform::makeDirectory(path)) cannotAccess(path);
   if (!platform::changeDirectory(path)) cannotAccess(path);
+  holdInstallDirectory(path);
 }
 
 std::string drivePrefix(char drive) { return std::string(1, drive) + ":\\"; }

@@ -29,10 +29,12 @@ void resetFirstDirectory();
 // current and enters the directory.
 void askPackagePath(std::string& path, std::string_view packageName);
 
-// Creates (one level at most) and enters `installPath`. False, with the
-// system's description shown, when the parent of a new directory is
-// missing; a directory that can be neither created nor entered ends the
-// installation with "Cannot access directory %s ".
+// Creates (one level at most) and enters `installPath`, and holds it for
+// this installation (directory_lock.h). False, with the system's
+// description shown, when the parent of a new directory is missing; a
+// directory that can be neither created nor entered ends the installation
+// with "Cannot access directory %s ", one that another installation holds
+// with "Directory %s is in use by another installation ".
 bool enterInstallDirectory();
 
 }  // namespace install

@@ -62,7 +62,7 @@ void applyCountryGroup(char drive, int group) {
   if (!written) writeHead(fd, read);
   written = written && platform::syncFile(fd) == 0;
   if (platform::closeFile(fd) != 0) written = false;
-  if (!written) abortInstallation("Insufficient space to copy file %s ", path);
+  if (!written) abortOnFailedCall("Insufficient space to copy file %s ", path);
 }
 
 }  // namespace install

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "install/flows/sort_order_stamp.h"
-#include "install/services/file_replace.h"
+#include "install/services/file_copy.h"
 #include "install/services/install_paths.h"
 
 namespace install {
@@ -25,7 +25,7 @@ void installSortOrder(char toDrive, char fromDrive, int group) {
   std::string target = drivePath(toDrive, "TANGRIM.SOR");
   std::string source = drivePathPair(fromDrive, "\\", sortOrderFileOf(group));
   readSortOrderName(source);
-  copyByReplacing(target, source);
+  copyFile(target, source);
 }
 
 }  // namespace install

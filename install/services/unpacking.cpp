@@ -12,6 +12,8 @@
 #include "install/services/installer_exit.h"
 #include "install/services/location.h"
 #include "install/services/screen_layouts.h"
+#include "install/services/source_file.h"
+#include "install/services/split_files.h"
 #include "install/services/status_line.h"
 #include "platform/dos_file.h"
 #include "platform/dos_find.h"
@@ -67,7 +69,7 @@ void stageUnpacker() {
   target += target.ends_with('\\') ? "$#unzip.exe" : "\\$#unzip.exe";
   setUnpackerPath(target);
   copyFile(target, source);
-  if (!platform::makeExecutable(target)) abortInstallation("Cannot open file %s ", target);
+  if (!platform::makeExecutable(target)) abortOnFailedCall("Cannot open file %s ", target);
 }
 
 bool unpackMember(std::string_view archive, std::string_view member, std::string_view destination) {
@@ -75,6 +77,7 @@ bool unpackMember(std::string_view archive, std::string_view member, std::string
   if (destination.ends_with('\\')) destination.remove_suffix(1);
   showUnpacking();
   lookForEscape();
+  refuseUnlessRegular(archive);
   int code = runUnpacker({"-o", hostOrAsWritten(archive), hostOrAsWritten(destination), std::string(member)});
   lookForEscape();
   if (code != 0) abortInstallation("Cannot read file %s ", member);
@@ -84,19 +87,23 @@ bool unpackMember(std::string_view archive, std::string_view member, std::string
 bool unpackAll(std::string_view directory) {
   std::string prefix(directory);
   if (!prefix.ends_with(':') && !prefix.ends_with('\\')) prefix += '\\';
+  // The split files of the directory are whole once its disks are copied.
+  placeJoinedFiles(prefix);
   showUnpacking();
   std::vector<platform::FoundFile> archives = platform::findFiles(prefix + "*.zip");
-  // No archive at all is no error; a directory that cannot be read is.
-  if (archives.empty() && errno != ENOENT) abortInstallation(platform::lastErrorText());
+  // The copies of every flow bring archives: none means a disk lacked one.
+  if (archives.empty() && errno == ENOENT) abortInstallation("Cannot find file %s ", prefix + "*.zip");
+  if (archives.empty()) abortInstallation(platform::lastErrorText());
   int lastFailure = 0;
   for (const platform::FoundFile& file : archives) {
     if (file.isDirectory) continue;
     lookForEscape();
     std::string archive = prefix + file.name;
+    refuseUnlessRegular(archive);
     int code = runUnpacker({"/o", hostOrAsWritten(archive)});
     // An archive left behind would be unpacked again over the product by
     // the next installation: that it stayed must be said.
-    if (!platform::removeFile(archive)) abortInstallation("Cannot delete file %s ", archive);
+    if (!platform::removeFile(archive)) abortOnFailedCall("Cannot delete file %s ", archive);
     if (code != 0) lastFailure = code;
   }
   if (lastFailure != 0) {
@@ -108,7 +115,7 @@ bool unpackAll(std::string_view directory) {
 }
 
 void removeStagedUnpacker() {
-  if (!removeUnpacker()) abortInstallation("Cannot delete file %s ", unpackerPath());
+  if (!removeUnpacker()) abortOnFailedCall("Cannot delete file %s ", unpackerPath());
 }
 
 }  // namespace install

@@ -12,9 +12,13 @@ void stageUnpacker();
 // Extracts one member of an archive into a directory ("X:" is the current
 // directory of drive X); a failure ends with "Cannot read file %s ".
 bool unpackMember(std::string_view archive, std::string_view member, std::string_view destination);
-// Extracts every ".zip" archive of a directory into the current directory
-// and deletes each one, whatever its result; a failure of any ends, after
-// all, with "Cannot unpack files: error code = %d".
+// Puts the split files joined for the directory in place (split_files.h),
+// then extracts every ".zip" archive of it into the current directory and
+// deletes each one, whatever its result; a failure of any ends, after all,
+// with "Cannot unpack files: error code = %d". A directory without any
+// archive ends with "Cannot find file %s " naming the pattern: every flow's
+// disks bring one, so a disk lacked it. An archive that is a FIFO or device
+// is refused before the unpacker is run.
 bool unpackAll(std::string_view directory);
 // The normal end's removal of the staged unpacker: one that cannot be
 // deleted ends the installation with "Cannot delete file %s " (whose own

@@ -103,10 +103,24 @@ TEST_F(Unpacking, EveryArchiveIsUnpackedAndDeletedThenTheLastFailureReported) {
   EXPECT_TRUE(std::filesystem::exists(directory + "/keep.txt"));
 }
 
-TEST_F(Unpacking, NothingToUnpackIsNoError) {
+// Every flow's disks bring an archive: a directory without one lacks it.
+TEST_F(Unpacking, NothingToUnpackMeansAMissingArchive) {
   MemoryDisplay display;
   stageUnpacker();
-  EXPECT_TRUE(unpackAll("C:"));
+  EXPECT_EQ(fatalMessageOf(display, [] { unpackAll("C:"); }), " Cannot find file C:*.zip");
+  EXPECT_EQ(log(), "");
+}
+
+// A FIFO where an archive is expected would hold the unpacker up for ever.
+TEST_F(Unpacking, AnArchiveThatIsNoRegularFileIsRefused) {
+  MemoryDisplay display;
+  stageUnpacker();
+  ASSERT_EQ(::mkfifo(drives.path("c/TGRM35/PIPE.ZIP").c_str(), 0600), 0);
+  EXPECT_EQ(fatalMessageOf(display, [] { unpackAll("C:"); }), " File C:PIPE.ZIP is not a regular file");
+  std::filesystem::remove(drives.path("a/SYS.ZIP"));
+  ASSERT_EQ(::mkfifo(drives.path("a/SYS.ZIP").c_str(), 0600), 0);
+  EXPECT_EQ(fatalMessageOf(display, [] { unpackMember("A:\\SYS.ZIP", "TANGRIM.CFG", "C:"); }),
+            " File A:\\SYS.ZIP is not a regular file");
   EXPECT_EQ(log(), "");
 }
 

@@ -1,7 +1,9 @@
 // A file seam for tests of what a file holds when the program dies: the
-// process ends (_exit, no clean-up of any kind) right after the Nth write
-// call, counting from 1 across all files, has completed. Run it in a
-// forked child; the parent then looks at the files.
+// process ends (_exit, no clean-up of any kind) right after the Nth call
+// that changes a file, counting from 1 across all files, has completed: a
+// write or a copy inside the system (copy_file_range), and with
+// AlsoRenames a rename too. Run it in a forked child; the parent then looks
+// at the files.
 #pragma once
 
 #include <unistd.h>
@@ -14,16 +16,31 @@ class DyingFileSeam : public FileSeam {
  public:
   static constexpr int kDiedStatus = 77;  // the child's exit status when it died here
 
-  explicit DyingFileSeam(int dieAfterWrite) : dieAfter_(dieAfterWrite) {}
+  enum class Counted { Writes, AlsoRenames };
+
+  explicit DyingFileSeam(int dieAfterWrite, Counted counted = Counted::Writes)
+      : dieAfter_(dieAfterWrite), countsRenames_(counted == Counted::AlsoRenames) {}
 
   ssize_t write(int fd, const void* buffer, size_t count) override {
-    ssize_t written = FileSeam::write(fd, buffer, count);
-    if (++seen_ == dieAfter_) ::_exit(kDiedStatus);
-    return written;
+    return diesAfter(FileSeam::write(fd, buffer, count));
+  }
+  ssize_t copyFileRange(int fromFd, int toFd, size_t count) override {
+    return diesAfter(FileSeam::copyFileRange(fromFd, toFd, count));
+  }
+  int rename(const char* fromHostPath, const char* toHostPath) override {
+    const int result = FileSeam::rename(fromHostPath, toHostPath);
+    return countsRenames_ ? diesAfter(result) : result;
   }
 
  private:
+  template <typename Result>
+  Result diesAfter(Result result) {
+    if (++seen_ == dieAfter_) ::_exit(kDiedStatus);
+    return result;
+  }
+
   int dieAfter_;
+  bool countsRenames_;
   int seen_ = 0;
 };
 

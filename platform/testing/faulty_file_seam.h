@@ -17,7 +17,7 @@ class FaultyFileSeam : public FileSeam {
     Read,           // read, pread
     Write,
     Open,
-    Fsync,
+    Fsync,          // fsync, fdatasync
     Rename,
     Stat,           // stat, lstat, fstat
     Mkdir,
@@ -61,6 +61,7 @@ class FaultyFileSeam : public FileSeam {
     return fail();
   }
   int fsync(int fd) override { return shouldFail(Call::Fsync) ? fail() : FileSeam::fsync(fd); }
+  int fdatasync(int fd) override { return shouldFail(Call::Fsync) ? fail() : FileSeam::fdatasync(fd); }
   int flock(int fd, int operation) override {
     return shouldFail(Call::Lock) ? fail() : FileSeam::flock(fd, operation);
   }

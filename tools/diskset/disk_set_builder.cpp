@@ -10,6 +10,7 @@
 #include "tools/diskset/first_disk.h"
 #include "tools/diskset/group_writer.h"
 #include "tools/diskset/host_files.h"
+#include "tools/diskset/product_checksums.h"
 #include "tools/diskset/product_tree.h"
 
 namespace diskset {
@@ -112,6 +113,10 @@ std::string writeDisks(const BuildOptions& options, std::vector<BuiltDisk>& disk
                                            options.installer, options.unpacker, options.set);
   if (!problem.empty()) return problem;
   if (std::string problem = writeGroups(options.tree, directories, work); !problem.empty()) return problem;
+  // The program is the first group; its tables lie in its first directory.
+  const fs::path programDirectory = directories.at(sourceGroups().front().directories.front());
+  problem = writeProductChecksums(options.tree, programDirectory, options.output / disks.front().name);
+  if (!problem.empty()) return problem;
   const uint64_t capacity = options.diskCapacity ? options.diskCapacity : diskCapacityOf(options.set);
   if (std::string problem = measureDisks(options.output, disks, capacity); !problem.empty()) return problem;
   return options.images ? imageDisks(options.output, disks, options.set) : "";

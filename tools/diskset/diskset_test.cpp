@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -15,6 +16,8 @@
 
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_reading.h"
+#include "platform/checksum_report.h"
+#include "platform/file_sum.h"
 #include "platform/testing/drive_sandbox.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/scratch_directory.h"
@@ -85,9 +88,9 @@ struct SetCase {
   std::vector<std::vector<std::string>> entries;  // the top level of each disk, in name order
 };
 
-const std::vector<std::string> kFirstRoot = {"BRUVEL.SOR", "KAVRO.SOR",  "NOTELY",      "NOTELY.COM",
-                                             "OSTA.SOR",   "SYS.ZIP",    "TOSKEVA.SOR", "install.cfg",
-                                             "install.exe", "unzip.exe"};
+const std::vector<std::string> kFirstRoot = {"BRUVEL.SOR", "KAVRO.SOR",   "NOTELY",      "NOTELY.COM",
+                                             "OSTA.SOR",   "SYS.ZIP",     "TANGRIM.SUM", "TOSKEVA.SOR",
+                                             "install.cfg", "install.exe", "unzip.exe"};
 
 std::vector<std::string> firstDisk(std::vector<std::string> directories) {
   directories.insert(directories.end(), kFirstRoot.begin(), kFirstRoot.end());
@@ -178,6 +181,32 @@ TEST_F(DisksetTest, FirstDiskCarriesTheProgramsAndTheSystemArchive) {
   ASSERT_EQ(members.size(), 2u);
   EXPECT_EQ(members.at("TANGRIM.CFG"), bytesOf(kSample / "system/TANGRIM.CFG"));
   EXPECT_EQ(members.at("TANGRIMK.EXE"), bytesOf(kSample / "system/TANGRIMK.EXE"));
+}
+
+// TANGRIM.SUM lists what an installation puts in the product directory
+// unchanged, each file with the figures of the tree's (or the disk's table).
+TEST_F(DisksetTest, FirstDiskListsTheProductFilesWithTheirSums) {
+  build("3.5", "out");
+  const platform::ReadReport list = platform::readChecksumReport(bytesOf(path("out/disk1/TANGRIM.SUM")));
+  ASSERT_EQ(list.problem, "");
+  const std::map<std::string, fs::path> expected = {
+      {"EXAMPLES\\CUSTLIST.SC", kSample / "program/EXAMPLES/CUSTLIST.SC"},
+      {"EXAMPLES\\README.TXT", kSample / "program/EXAMPLES/README.TXT"},
+      {"NOTELY", kSample / "first/NOTELY"},
+      {"NOTELY.COM", kSample / "first/NOTELY.COM"},
+      {"TANGRIM.EXE", kSample / "program/TANGRIM.EXE"},
+      {"TANGRIM.HLP", kSample / "program/TANGRIM.HLP"},
+      {"TANGRIM.MSG", kSample / "program/TANGRIM.MSG"},
+      {"TANGRIM.OVL", kSample / "program/TANGRIM.OVL"},
+      {"TANGRIMK.EXE", kSample / "system/TANGRIMK.EXE"},
+  };
+  ASSERT_EQ(list.files.size(), expected.size());
+  std::array<uint8_t, platform::kSumBlockSize> buffer;
+  for (const platform::ListedFile& listed : list.files) {
+    ASSERT_TRUE(expected.contains(listed.name)) << listed.name;
+    const platform::FileSum sum = platform::sumFile(expected.at(listed.name).string(), buffer);
+    EXPECT_TRUE(platform::figuresMatch(listed, sum.figures)) << listed.name;
+  }
 }
 
 // Joining each group's pieces gives its archive byte for byte (as the

@@ -20,7 +20,7 @@ constexpr size_t kConfigMarkOffset = 0x69;
 constexpr uint16_t kConfigMark = 2347;
 
 // Names the builder writes into the first disk's root itself.
-const std::vector<std::string> kMadeNames = {"INSTALL.EXE", "INSTALL.CFG", "UNZIP.EXE", "SYS.ZIP"};
+const std::vector<std::string> kMadeNames = {"INSTALL.EXE", "INSTALL.CFG", "UNZIP.EXE", "SYS.ZIP", "TANGRIM.SUM"};
 
 std::string checkDirectory(const fs::path& directory) {
   std::error_code error;

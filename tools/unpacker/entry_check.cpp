@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ascii.h"
+#include "platform/plain_name.h"
 
 namespace unpacker {
 namespace {
@@ -17,6 +18,12 @@ bool hasDriveLetter(std::string_view name) {
 bool climbsOut(std::string_view name) {
   const std::vector<std::string> parts = nameParts(name);
   return std::find(parts.begin(), parts.end(), "..") != parts.end();
+}
+
+// Every part one plain name, as the installer asks of the names on its disks.
+bool partsArePlainNames(std::string_view name) {
+  const std::vector<std::string> parts = nameParts(name);
+  return std::all_of(parts.begin(), parts.end(), [](const std::string& part) { return platform::isPlainName(part); });
 }
 
 std::optional<std::string> refusalOfKind(EntryKind kind) {
@@ -61,6 +68,7 @@ std::optional<std::string> refusalOf(std::string_view name, EntryKind kind) {
   if (hasDriveLetter(name)) return "a name with a drive letter";
   if (climbsOut(name)) return "a name that climbs out of the destination with \"..\"";
   if (nameParts(name).empty()) return "an empty name";
+  if (!partsArePlainNames(name)) return "a name holding a colon or a control character";
   return refusalOfKind(kind);
 }
 

@@ -1,10 +1,10 @@
 // The portable cyclic sum and the choice of kernel at run time.
-#include "korve/cyclic_sum.h"
+#include "platform/cyclic_sum.h"
 
 #include <array>
 #include <bit>
 
-namespace korve {
+namespace platform {
 namespace {
 
 // Eight bytes at once with constant rotations: the rotation pattern repeats
@@ -50,4 +50,4 @@ const CyclicSumKernel& bestKernel() {
   return best;
 }
 
-}  // namespace korve
+}  // namespace platform

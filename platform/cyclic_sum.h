@@ -10,11 +10,12 @@
 #include <cstdint>
 #include <span>
 
-namespace korve {
+namespace platform {
 
-// The one read buffer of a run (0x7000 bytes).
-inline constexpr size_t kBlockSize = 28672;
-static_assert(kBlockSize % 8 == 0, "a block must keep file offsets and block indexes in step");
+// The block in which files are read and summed (0x7000 bytes, the one read
+// buffer of a KORVE run).
+inline constexpr size_t kSumBlockSize = 28672;
+static_assert(kSumBlockSize % 8 == 0, "a block must keep file offsets and block indexes in step");
 
 using CyclicSumFn = uint32_t (*)(std::span<const uint8_t> block);
 
@@ -39,4 +40,4 @@ const CyclicSumKernel& bestKernel();
 
 inline uint32_t cyclicSum(std::span<const uint8_t> block) { return bestKernel().sum(block); }
 
-}  // namespace korve
+}  // namespace platform

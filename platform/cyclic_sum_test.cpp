@@ -1,7 +1,7 @@
 // Every usable kernel against known answers and against a byte-by-byte
 // reference, over lengths and start addresses around the vector, round and
 // block boundaries.
-#include "korve/cyclic_sum.h"
+#include "platform/cyclic_sum.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace korve {
+namespace platform {
 namespace {
 
 // The definition itself, one byte at a time.
@@ -35,9 +35,9 @@ void PrintTo(const CyclicSumKernel& kernel, std::ostream* os) { *os << kernel.na
 
 namespace {
 
-class KorveCyclicSumKernel : public ::testing::TestWithParam<CyclicSumKernel> {};
+class CyclicSumKernels : public ::testing::TestWithParam<CyclicSumKernel> {};
 
-TEST_P(KorveCyclicSumKernel, KnownAnswers) {
+TEST_P(CyclicSumKernels, KnownAnswers) {
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -51,35 +51,35 @@ TEST_P(KorveCyclicSumKernel, KnownAnswers) {
       {"0x80 comes round to 0x01", {0, 0x80}, 1},
       {"ninth byte starts over", {0, 0, 0, 0, 0, 0, 0, 0, 0x02}, 2},
       {"0xFF is unchanged by rotation", std::vector<uint8_t>(100, 0xFF), 25500},
-      {"a full block of 0xFF", std::vector<uint8_t>(kBlockSize, 0xFF), 255u * kBlockSize},
+      {"a full block of 0xFF", std::vector<uint8_t>(kSumBlockSize, 0xFF), 255u * kSumBlockSize},
   };
   for (const auto& c : cases) EXPECT_EQ(GetParam().sum(c.bytes), c.sum) << c.name;
 }
 
-TEST_P(KorveCyclicSumKernel, MatchesReferenceAtEveryLengthNearTheBoundaries) {
-  const auto bytes = randomBytes(kBlockSize + 64, 1);
+TEST_P(CyclicSumKernels, MatchesReferenceAtEveryLengthNearTheBoundaries) {
+  const auto bytes = randomBytes(kSumBlockSize + 64, 1);
   std::vector<size_t> lengths;
   for (size_t n = 0; n <= 300; ++n) lengths.push_back(n);  // vectors and their tails
   for (size_t round : {1024u, 2048u, 4096u})
     for (size_t n = round - 40; n <= round + 40; ++n) lengths.push_back(n);
-  for (size_t n = kBlockSize - 40; n <= kBlockSize + 64; ++n) lengths.push_back(n);
+  for (size_t n = kSumBlockSize - 40; n <= kSumBlockSize + 64; ++n) lengths.push_back(n);
   for (size_t n : lengths) {
     std::span<const uint8_t> block(bytes.data(), n);
     ASSERT_EQ(GetParam().sum(block), referenceSum(block)) << "length " << n;
   }
 }
 
-TEST_P(KorveCyclicSumKernel, DoesNotDependOnTheAlignmentOfTheBuffer) {
-  const auto bytes = randomBytes(kBlockSize + 64, 2);
-  const uint32_t expected = referenceSum({bytes.data(), kBlockSize});
-  std::vector<uint8_t> shifted(kBlockSize + 64);
+TEST_P(CyclicSumKernels, DoesNotDependOnTheAlignmentOfTheBuffer) {
+  const auto bytes = randomBytes(kSumBlockSize + 64, 2);
+  const uint32_t expected = referenceSum({bytes.data(), kSumBlockSize});
+  std::vector<uint8_t> shifted(kSumBlockSize + 64);
   for (size_t start = 0; start < 64; ++start) {
-    std::memcpy(shifted.data() + start, bytes.data(), kBlockSize);
-    ASSERT_EQ(GetParam().sum({shifted.data() + start, kBlockSize}), expected) << "start " << start;
+    std::memcpy(shifted.data() + start, bytes.data(), kSumBlockSize);
+    ASSERT_EQ(GetParam().sum({shifted.data() + start, kSumBlockSize}), expected) << "start " << start;
   }
 }
 
-TEST_P(KorveCyclicSumKernel, SplitAtAMultipleOfEightGivesTheSameTotal) {
+TEST_P(CyclicSumKernels, SplitAtAMultipleOfEightGivesTheSameTotal) {
   const auto bytes = randomBytes(3 * 1024 + 13, 3);
   const std::span<const uint8_t> all(bytes);
   const uint32_t whole = GetParam().sum(all);
@@ -89,20 +89,20 @@ TEST_P(KorveCyclicSumKernel, SplitAtAMultipleOfEightGivesTheSameTotal) {
   }
 }
 
-TEST_P(KorveCyclicSumKernel, LargestBytesInEveryLaneDoNotOverflow) {
+TEST_P(CyclicSumKernels, LargestBytesInEveryLaneDoNotOverflow) {
   // 0xFF everywhere fills every intermediate sum to its maximum.
-  const std::vector<uint8_t> ones(4 * kBlockSize + 31, 0xFF);
+  const std::vector<uint8_t> ones(4 * kSumBlockSize + 31, 0xFF);
   EXPECT_EQ(GetParam().sum(ones), 255u * ones.size());
-  std::vector<uint8_t> highBits(kBlockSize, 0x80);
+  std::vector<uint8_t> highBits(kSumBlockSize, 0x80);
   EXPECT_EQ(GetParam().sum(highBits), referenceSum(highBits));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllKernels, KorveCyclicSumKernel, ::testing::ValuesIn(usableKernels()),
+INSTANTIATE_TEST_SUITE_P(AllKernels, CyclicSumKernels, ::testing::ValuesIn(usableKernels()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(KorveCyclicSumDispatch, BestKernelIsTheVectorOneWhereTheProcessorHasIt) {
+TEST(CyclicSumDispatch, BestKernelIsTheVectorOneWhereTheProcessorHasIt) {
   EXPECT_STREQ(bestKernel().name, avx2Supported() ? "avx2" : "scalar");
 }
 
 }  // namespace
-}  // namespace korve
+}  // namespace platform

@@ -9,7 +9,7 @@
 // bytes weighted by 2^(index mod 8). One multiply-add instruction forms the
 // weighted pairs (x0 + 2 x1, x2 + 2 x3, ...) in 16-bit lanes; the remaining
 // weights (1, 4, 16, 64 by pair) are applied once per round of 2 KiB.
-#include "korve/cyclic_sum.h"
+#include "platform/cyclic_sum.h"
 
 #include <bit>
 
@@ -17,7 +17,7 @@
 #include <immintrin.h>
 #endif
 
-namespace korve {
+namespace platform {
 
 #if defined(__x86_64__)
 namespace {
@@ -114,4 +114,4 @@ uint32_t cyclicSumAvx2(std::span<const uint8_t> block) { return cyclicSumScalar(
 
 #endif
 
-}  // namespace korve
+}  // namespace platform

@@ -1,0 +1,196 @@
+#include "install/services/scratch_copy.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+#include "install/services/install_paths.h"
+#include "install/services/installer_exit.h"
+#include "install/services/source_file.h"
+#include "platform/dos_file.h"
+#include "platform/file_locks.h"
+#include "platform/file_time.h"
+
+namespace install {
+namespace {
+
+constexpr std::string_view kScratchMark = ".$$$";
+
+// One buffer for every copy whose bytes pass through the program, each read
+// as large as it allows. A copy inside the system needs no buffer: it takes
+// as much at a time as the system will.
+constexpr std::size_t kCopyBufferSize = 32767;
+constexpr std::size_t kSystemCopyLimit = std::size_t{1} << 30;
+
+std::array<char, kCopyBufferSize>& copyBuffer() {
+  static std::array<char, kCopyBufferSize> buffer;
+  return buffer;
+}
+
+// The scratch files made and not yet put in place.
+std::vector<std::string>& pendingScratchFiles() {
+  static std::vector<std::string> files;
+  return files;
+}
+
+void forgetScratch(const std::string& scratch) {
+  std::vector<std::string>& files = pendingScratchFiles();
+  files.erase(std::remove(files.begin(), files.end(), scratch), files.end());
+}
+
+bool isSpaceError(int errorNumber) { return errorNumber == ENOSPC || errorNumber == EDQUOT || errorNumber == EFBIG; }
+
+// Ends the installation for a failed call with the source still open.
+[[noreturn]] void failCopy(int from, const char* format, std::string_view text) {
+  const int error = errno;
+  platform::closeFile(from);
+  errno = error;
+  abortOnFailedCall(format, text);
+}
+
+// Copies inside the system; false when the rest must go through the buffer
+// (the system cannot copy these files so, or a failure that the buffer's
+// reads and writes will name precisely).
+bool copyInsideTheSystem(int from, const PendingCopy& copy) {
+  for (;;) {
+    long copied = platform::copyBetweenFiles(from, copy.fd, kSystemCopyLimit);
+    if (copied > 0) continue;
+    if (copied == 0) return true;
+    if (isSpaceError(errno)) failCopy(from, "Insufficient space to copy file %s ", copy.target);
+    return false;
+  }
+}
+
+// The bytes of the open source onto the scratch file, then the source's
+// stamp; the source is closed.
+void transfer(int from, const PendingCopy& copy, std::string_view source) {
+  bool copied = copyInsideTheSystem(from, copy);
+  while (!copied) {
+    long got = platform::readFile(from, copyBuffer().data(), copyBuffer().size());
+    if (got < 0) failCopy(from, "Cannot read file %s ", source);
+    if (got == 0) break;
+    if (platform::writeFile(copy.fd, copyBuffer().data(), static_cast<std::size_t>(got)) < got)
+      failCopy(from, "Insufficient space to copy file %s ", copy.target);
+  }
+  // The stamp is kept where the system allows, as a copy on DOS keeps it.
+  std::optional<platform::FileTime> stamp = platform::fileTime(from);
+  if (stamp) platform::setFileTime(copy.fd, *stamp);
+  platform::closeFile(from);
+}
+
+int openSource(std::string_view source, const char* whenMissing) {
+  int from = openSourceFile(source);
+  if (from < 0) abortOnFailedCall(errno == ENOENT ? whenMissing : "Cannot open file %s ", source);
+  return from;
+}
+
+// The exclusive locks of the targets that are there, released when the
+// copies are in place (or the installation ends on the way).
+class TargetLocks {
+ public:
+  TargetLocks() = default;
+  TargetLocks(const TargetLocks&) = delete;
+  TargetLocks& operator=(const TargetLocks&) = delete;
+  ~TargetLocks() {
+    const int error = errno;
+    for (int fd : held_) platform::closeFile(fd);
+    errno = error;
+  }
+
+  // Takes each one before any target is replaced.
+  void take(std::span<PendingCopy> copies) {
+    for (const PendingCopy& copy : copies) {
+      platform::HeldLock held = platform::lockFileForReplacing(copy.placeAt);
+      if (held.outcome == platform::LockOutcome::InUse)
+        abortInstallation("File %s is in use by another program ", copy.target);
+      if (held.outcome == platform::LockOutcome::Failed) abortOnFailedCall("Cannot open file %s ", copy.target);
+      if (held.outcome == platform::LockOutcome::Locked) held_.push_back(held.fd);
+    }
+  }
+
+ private:
+  std::vector<int> held_;
+};
+
+std::string directoryOf(const std::string& fullPath) { return fullPath.substr(0, fullPath.rfind('\\') + 1); }
+
+// The directories the copies went into, each once, their new entries on
+// the disk.
+void syncDirectories(std::span<PendingCopy> copies) {
+  std::vector<std::string> synced;
+  for (const PendingCopy& copy : copies) {
+    const std::string directory = directoryOf(copy.placeAt);
+    if (std::find(synced.begin(), synced.end(), directory) != synced.end()) continue;
+    if (!platform::syncDirectory(directory)) abortOnFailedCall("Cannot access directory %s ", directory);
+    synced.push_back(directory);
+  }
+}
+
+// A new scratch file beside the target (fd -1, errno set, when it cannot be
+// made); its name is kept for removal either way.
+PendingCopy newScratchFor(std::string_view target) {
+  PendingCopy copy{std::string(target), fullPath(target), "", -1};
+  copy.fd = platform::createScratchFile(copy.placeAt + std::string(kScratchMark), copy.scratch);
+  const int error = errno;
+  pendingScratchFiles().push_back(copy.scratch);
+  errno = error;
+  return copy;
+}
+
+}  // namespace
+
+PendingCopy copyToScratch(std::string_view target, std::string_view source, const char* whenMissing) {
+  int from = openSource(source, whenMissing);
+  PendingCopy copy = newScratchFor(target);
+  if (copy.fd < 0) failCopy(from, "Cannot open file %s ", target);
+  transfer(from, copy, source);
+  return copy;
+}
+
+PendingCopy writeToScratch(std::string_view target, std::string_view bytes, const char* writeFailure,
+                           const std::optional<platform::FileTime>& stamp) {
+  PendingCopy copy = newScratchFor(target);
+  if (copy.fd < 0) abortOnFailedCall("Cannot open file %s ", target);
+  if (platform::writeFile(copy.fd, bytes.data(), bytes.size()) < static_cast<long>(bytes.size()))
+    abortOnFailedCall(writeFailure, target);
+  if (stamp) platform::setFileTime(copy.fd, *stamp);
+  return copy;
+}
+
+void appendToScratch(PendingCopy& copy, std::string_view source) { transfer(openSource(source, "Cannot open file %s "), copy, source); }
+
+void discardCopy(PendingCopy& copy) {
+  if (copy.fd >= 0) platform::closeFile(copy.fd);
+  copy.fd = -1;
+  platform::removeFile(copy.scratch);
+  forgetScratch(copy.scratch);
+}
+
+void placeCopies(std::span<PendingCopy> copies, const char* writeFailure) {
+  TargetLocks locks;
+  locks.take(copies);
+  for (PendingCopy& copy : copies) {
+    // A write the system held back can still fail when it reaches the disk.
+    const bool synced = platform::syncFileData(copy.fd) == 0;
+    const int error = errno;
+    const bool closed = platform::closeFile(copy.fd) == 0;
+    copy.fd = -1;
+    errno = synced ? errno : error;
+    if (!synced || !closed) abortOnFailedCall(writeFailure, copy.target);
+  }
+  for (PendingCopy& copy : copies) {
+    if (!platform::renameFile(copy.scratch, copy.placeAt)) abortOnFailedCall(writeFailure, copy.target);
+    forgetScratch(copy.scratch);
+  }
+  syncDirectories(copies);
+}
+
+void removePendingScratchFiles() {
+  std::vector<std::string> files;
+  files.swap(pendingScratchFiles());
+  for (const std::string& scratch : files) platform::removeFile(scratch);
+}
+
+}  // namespace install

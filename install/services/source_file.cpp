@@ -1,0 +1,20 @@
+#include "install/services/source_file.h"
+
+#include "install/services/installer_exit.h"
+#include "platform/dos_file.h"
+
+namespace install {
+
+int openSourceFile(std::string_view path) {
+  const int fd = platform::openFile(path, platform::OpenMode::ReadNoWait);
+  if (fd < 0 || platform::isRegularFile(fd)) return fd;
+  platform::closeFile(fd);
+  abortInstallation("File %s is not a regular file ", path);
+}
+
+void refuseUnlessRegular(std::string_view path) {
+  const int fd = openSourceFile(path);
+  if (fd >= 0) platform::closeFile(fd);
+}
+
+}  // namespace install
