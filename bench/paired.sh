@@ -145,8 +145,9 @@ pair_run() {
   done
   echo >&2
   local names goals
-  names=$(IFS='|'; echo "${pair_names[*]}")
-  goals=$(IFS='|'; echo "${pair_goals[*]}")
+  # Names may hold any character but the unit separator, which parts them.
+  names=$(IFS=$'\037'; echo "${pair_names[*]}")
+  goals=$(IFS=$'\037'; echo "${pair_goals[*]}")
   awk -F, -v names="$names" -v goals="$goals" -f "$bench_root/bench/paired_figures.awk" "$pair_times"
   echo "   load before $loadBefore, after $(bench_load) (1, 5, 15 minutes; $(nproc) cores)"
 }

@@ -1,6 +1,6 @@
 # The figures of paired rounds (bench/paired.sh). Input lines:
-# round,command number,seconds,user seconds,system seconds. Variables: names and goals ("|" between
-# commands, the subject first); or ratioOnly with a and b (command
+# round,command number,seconds,user seconds,system seconds. Variables: names and goals (the
+# unit separator between commands, the subject first); or ratioOnly with a and b (command
 # numbers), or medianOnly with a.
 
 function sortList(list, n,    i, j, t) {
@@ -57,8 +57,8 @@ END {
     printf "%.6f\n", quantile(list, n, 0.5)
     exit
   }
-  count = split(names, name, "|")
-  split(goals, goal, "|")
+  count = split(names, name, "\037")
+  split(goals, goal, "\037")
   printf "   %-32s %10s %10s %10s %10s\n", "command", "median s", "fastest s", "user s", "system s"
   for (c = 1; c <= count; c++) {
     n = timesOf(c - 1, list)
