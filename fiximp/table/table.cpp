@@ -70,7 +70,7 @@ TableHandle* newHandle(int fd, TableHeader&& header, bool readOnly) try {
   table->fd = fd;
   table->readOnly = readOnly;
   table->header = std::move(header);
-  table->fields = fieldSlotsOf(table->header);
+  table->fields = fieldSlotsOf(table->header.typeWords);
   table->blockCapacity = table->header.blockBytes() - block_layout::headSize;
   table->block.assign(static_cast<size_t>(table->header.blockBytes()), 0);
   table->spare.assign(table->block.size(), 0);
@@ -149,10 +149,10 @@ TableHandle* createHandle(std::string_view name, std::span<const std::string> fi
 
 }  // namespace
 
-std::vector<FieldSlot> fieldSlotsOf(const TableHeader& header) {
+std::vector<FieldSlot> fieldSlotsOf(std::span<const uint16_t> typeWords) {
   std::vector<FieldSlot> slots;
   int offset = 0;
-  for (uint16_t word : header.typeWords) {
+  for (uint16_t word : typeWords) {
     const FieldKind kind = kindOfTypeWord(word);
     slots.push_back(FieldSlot{static_cast<uint16_t>(offset),
                               static_cast<uint16_t>(fieldSizeOf(word)), kind, fieldStoreOf(kind)});
@@ -238,13 +238,17 @@ TableHandle* openTableFileForReading(std::string_view fileName) {
   return open(fileName, TableAccess::Read);
 }
 
+std::span<const FieldSlot> tableFieldSlots(const TableHandle* table) {
+  if (!validHandle(table)) return {};
+  return table->fields;
+}
+
 bool putFieldText(TableHandle* table, int fieldNumber, std::string_view text) {
   if (!validHandle(table) || table->currentRecord == 0 || table->currentBlock == 0) return false;
   if (table->readOnly) return false;
   if (fieldNumber < 1 || fieldNumber > static_cast<int>(table->fields.size())) return false;
   const FieldSlot& slot = table->fields[static_cast<size_t>(fieldNumber - 1)];
-  uint8_t* record = table->block.data() + block_layout::headSize + table->recordOffset;
-  if (!slot.store(text, record + slot.offset, slot.size)) return false;
+  if (!slot.store(text, currentRecordBytes(*table) + slot.offset, slot.size)) return false;
   table->flags |= blockChanged;
   return true;
 }

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "fiximp/table/data_block.h"
 #include "fiximp/table/field_encoding.h"
 #include "fiximp/table/field_types.h"
+#include "fiximp/table/record_slots.h"
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_header.h"
 
@@ -18,15 +20,6 @@ inline constexpr uint16_t tableSignature = 0x4254;
 enum : uint8_t {
   blockChanged = 1 << 0,   // the block buffer must be written back
   headerChanged = 1 << 2,  // the header's counts must be written at the next commit
-};
-
-// Where a field's value lies in a record and how its text is stored,
-// worked out once at create/open.
-struct FieldSlot {
-  uint16_t offset;
-  uint16_t size;
-  FieldKind kind;
-  FieldStore store;  // encodeFieldValue for `kind`
 };
 
 // What the header on disk says, as of the last commit (or the open). The
@@ -47,7 +40,7 @@ struct TableHandle {
   bool readOnly = false;  // opened for reading: nothing is ever written
   int64_t filePosition = -1;  // where the file stands after the last call, -1 if not known
   TableHeader header;
-  std::vector<FieldSlot> fields;
+  std::vector<FieldSlot> fields;  // worked out once at create/open
   uint16_t currentBlock = 0;  // block in `block`, 0 if none
   int blockCapacity = 0;      // bytes for records in one block
   std::vector<uint8_t> block;
@@ -80,14 +73,16 @@ inline bool validHandle(const TableHandle* table) {
   return table && table->signature == tableSignature;
 }
 
+// The current record's bytes in the block buffer.
+inline uint8_t* currentRecordBytes(TableHandle& table) {
+  return table.block.data() + block_layout::headSize + table.recordOffset;
+}
+
 // seekRecord without its checks of the handle and of an empty table; used
 // by openTable and appendBlankRecord. Returns 0 or a code.
 int seekInTable(TableHandle& table, int64_t offset, int origin);
 
 // Why the last operation found the file unsound; "" if it did not.
 extern const char* tableProblem;
-
-// The per-field slots of a header.
-std::vector<FieldSlot> fieldSlotsOf(const TableHeader& header);
 
 }  // namespace fiximp
