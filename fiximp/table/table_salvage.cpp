@@ -17,11 +17,6 @@ namespace {
 
 namespace bl = block_layout;
 
-std::span<const uint8_t> currentRecordBytes(const TableHandle& t) {
-  return std::span<const uint8_t>(t.block).subspan(bl::headSize + static_cast<size_t>(t.recordOffset),
-                                                   t.header.recordSize);
-}
-
 // Every record of a table that opened, in order. A block that cannot be
 // read after all (the proof at open reads only the heads) ends the walk.
 void giveEveryRecord(TableHandle* table, const SalvagedRecord& record, SalvageResult& result) {
@@ -33,7 +28,7 @@ void giveEveryRecord(TableHandle* table, const SalvagedRecord& record, SalvageRe
       result.problem = tableProblemText();
       return;
     }
-    if (!record(header, currentRecordBytes(*table))) {
+    if (!record(header, {currentRecordBytes(*table), header.recordSize})) {
       result.stopped = true;
       return;
     }
