@@ -1,7 +1,5 @@
 #include "korve/korve.h"
 
-#include <array>
-
 #include "korve/report_check.h"
 #include "platform/checksum_report.h"
 #include "platform/file_sum.h"
@@ -9,10 +7,6 @@
 
 namespace korve {
 namespace {
-
-struct alignas(64) BlockBuffer {
-  std::array<uint8_t, platform::kSumBlockSize> bytes;
-};
 
 constexpr std::string_view kCheckOption = "--check";
 
@@ -51,7 +45,7 @@ int answerFrontDoor(platform::FrontDoor door, ReportSink& out, ReportSink& diagn
 }
 
 // Writes one file's line; false if the report could not be written.
-bool reportFile(const std::string& name, BlockBuffer& buffer, ReportSink& out, platform::SumFigures& grand,
+bool reportFile(const std::string& name, platform::SumBlock& buffer, ReportSink& out, platform::SumFigures& grand,
                 bool& allSummed) {
   if (!out.write(platform::fileLinePrefix(name))) return false;
   const platform::FileSum result = platform::sumFile(name, buffer.bytes);
@@ -82,7 +76,7 @@ int runKorve(std::span<const std::string> args, ReportSink& out, ReportSink& dia
       door != platform::FrontDoor::None)
     return answerFrontDoor(door, out, diagnostics);
   if (names.front() == kCheckOption) return runCheck(names, out, diagnostics);
-  BlockBuffer buffer;
+  platform::SumBlock buffer;
   platform::SumFigures grand;
   bool allSummed = true;
   if (!out.write(platform::headingText())) return outputFailed(out, diagnostics);

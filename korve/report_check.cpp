@@ -1,6 +1,5 @@
 #include "korve/report_check.h"
 
-#include <array>
 #include <cerrno>
 #include <string>
 
@@ -13,16 +12,12 @@
 namespace korve {
 namespace {
 
-struct alignas(64) BlockBuffer {
-  std::array<uint8_t, platform::kSumBlockSize> bytes;
-};
-
 std::string figuresText(std::string_view digits, int64_t length) {
   return "cyclic sum " + std::string(digits) + ", length " + std::to_string(length);
 }
 
 // What is wrong with one listed file, or "" when it matches.
-std::string problemWith(const platform::ListedFile& listed, BlockBuffer& buffer) {
+std::string problemWith(const platform::ListedFile& listed, platform::SumBlock& buffer) {
   if (!platform::isPlainRelativePath(listed.name)) return "not a file name below this directory";
   if (!listed.summed) return "listed without a cyclic sum";
   const platform::FileSum found = platform::sumFile(listed.name, buffer.bytes);
@@ -55,7 +50,7 @@ int checkReport(std::string_view list, ReportSink& out, ReportSink& diagnostics)
     diagnostics.write("KORVE: " + platform::printableText(list) + ": " + report.problem + "\n");
     return kExitListUnreadable;
   }
-  BlockBuffer buffer;
+  platform::SumBlock buffer;
   int status = kExitAllMatch;
   for (const platform::ListedFile& listed : report.files) {
     const std::string problem = problemWith(listed, buffer);
