@@ -4,6 +4,7 @@
 #include "platform/checksum_report.h"
 #include "platform/file_sum.h"
 #include "platform/front_door.h"
+#include "platform/host_path.h"
 
 namespace korve {
 namespace {
@@ -44,11 +45,13 @@ int answerFrontDoor(platform::FrontDoor door, ReportSink& out, ReportSink& diagn
   return out.write(text) ? kExitAllSummed : outputFailed(out, diagnostics);
 }
 
-// Writes one file's line; false if the report could not be written.
+// Writes one file's line; false if the report could not be written. A
+// name that holds a '/' is a path of this system ("../NOTELY" the parent
+// directory's file), any other a DOS path.
 bool reportFile(const std::string& name, platform::SumBlock& buffer, ReportSink& out, platform::SumFigures& grand,
                 bool& allSummed) {
   if (!out.write(platform::fileLinePrefix(name))) return false;
-  const platform::FileSum result = platform::sumFile(name, buffer.bytes);
+  const platform::FileSum result = platform::sumFile(platform::fileServicePath(name), buffer.bytes);
   grand.add(result.figures);
   allSummed = allSummed && result.outcome == platform::SumOutcome::Summed;
   return out.write(resultText(result));

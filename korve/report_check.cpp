@@ -6,6 +6,7 @@
 #include "platform/checksum_report.h"
 #include "platform/dos_file.h"
 #include "platform/file_sum.h"
+#include "platform/host_path.h"
 #include "platform/plain_name.h"
 #include "platform/printable_text.h"
 
@@ -34,8 +35,10 @@ std::string problemWith(const platform::ListedFile& listed, platform::SumBlock& 
          " (listed: " + figuresText(listed.digits, listed.length) + ")";
 }
 
+// The list is named as KORVE's files are; the names in it are DOS names
+// below the working directory.
 platform::ReadReport readList(std::string_view list) {
-  const int fd = platform::openFile(list, platform::OpenMode::Read);
+  const int fd = platform::openFile(platform::fileServicePath(list), platform::OpenMode::Read);
   if (fd < 0) return {{}, platform::lastErrorText()};
   platform::ReadReport report = platform::readChecksumReportFrom(fd);
   platform::closeFile(fd);
