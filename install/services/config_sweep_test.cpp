@@ -19,6 +19,7 @@
 #include "install/services/config_sys.h"
 #include "install/services/product_config.h"
 #include "install/services/sort_order_install.h"
+#include "install/services/testing/dying_run.h"
 #include "install/services/testing/memory_display.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -175,26 +176,6 @@ TEST(ConfigSweep, EveryFailedFileCallEndsWithItsMessageAndLeavesEachFileWholeOrA
   }
 }
 
-// The exit status of a child that runs the scenario with the process dying
-// after write `dieAfter`.
-int runDyingAfter(const Scenario& scenario, int dieAfter) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    MemoryDisplay display;
-    DyingFileSeam seam(dieAfter);
-    platform::ScopedFileSeam inForce(seam);
-    try {
-      scenario.run();
-    } catch (const InstallerEnded& ended) {
-      ::_exit(ended.status);
-    }
-    ::_exit(0);
-  }
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 TEST(ConfigSweep, AProcessDyingAfterAnyWriteLeavesEachFileWholeOrAsItWas) {
   constexpr int kMostWrites = 20;
   for (const Scenario& scenario : scenarios()) {
@@ -203,7 +184,7 @@ TEST(ConfigSweep, AProcessDyingAfterAnyWriteLeavesEachFileWholeOrAsItWas) {
       platform::testing::DriveSandbox drives;
       prepare(drives, scenario);
       useDrives(drives);
-      status = runDyingAfter(scenario, write);
+      status = testing::runDyingAfter(write, DyingFileSeam::Counted::Writes, scenario.run);
       const std::string where = std::string(scenario.name) + ", died after write " + std::to_string(write);
       ASSERT_TRUE(status == 0 || status == DyingFileSeam::kDiedStatus) << where << ": status " << status;
       EXPECT_EQ(checkFiles(drives, scenario, status == 0), "") << where;

@@ -7,6 +7,7 @@
 #include "fiximp/table/table_reading.h"
 #include "platform/ascii.h"
 #include "platform/dos_file.h"
+#include "platform/host_path.h"
 
 namespace tabread {
 namespace {
@@ -74,11 +75,14 @@ NamedTable namedTable(const std::string& given) {
 }
 
 TableHandle* openNamedTable(const NamedTable& table, std::ostream& err) {
-  if (!platform::fileExists(table.fileName)) {
+  // A name that holds a '/' is a path of this system, "../SALES.db" the
+  // parent directory's table; other names are DOS paths.
+  const std::string path = platform::fileServicePath(table.fileName);
+  if (!platform::fileExists(path)) {
     err << "tabread: no table " << table.given << " (no file " << table.fileName << ")\n";
     return nullptr;
   }
-  TableHandle* handle = openTableFileForReading(table.fileName);
+  TableHandle* handle = openTableFileForReading(path);
   if (!handle && tableInUse()) {
     err << "tabread: table " << table.given << " is in use by another program\n";
   } else if (!handle) {

@@ -13,6 +13,7 @@ namespace tabread {
 struct NamedTable {
   std::string given;     // as on the command line, for messages
   std::string fileName;  // what was given if it ends in ".db" in any case, else that + ".db"
+                         // (a host path when it holds a '/', else a DOS path)
   std::string baseName;  // the file's name without its directory and ".db"
 };
 

@@ -290,6 +290,19 @@ TEST_F(TabreadTest, TablesByAnyPathEndingInDb) {
   Outcome run = tabread({missing});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "tabread: no table " + missing + " (no file " + missing + ")\n");
+
+  // A relative path is taken from the working directory, up as well as
+  // down, and never for a table of that name in the working directory.
+  const std::filesystem::path work = sandbox.path("srv/work");
+  sandbox.makeDirectory("srv/work");
+  for (const char* empty : {"srv/work/MIXED", "srv/work/SALES"})
+    ASSERT_EQ(closeTable(fiximp::testing::createExample(empty)), 0) << empty;
+  for (const std::string& path : {std::string("../Mixed.Db"), std::string("../data/SALES.DB")}) {
+    Outcome up = platform::testing::runProgram(TABREAD_BINARY, {"--csv", path}, {.directory = work});
+    EXPECT_EQ(up.status, 0) << path << ": " << up.err;
+    EXPECT_EQ(up.out, "Customer,Amount,Day\nACME Ltd,12.50,12/25/1990\n,,\n\"Smith, \"\"Jr\"\"\",-1234.75,02/29/2000\n")
+        << path;
+  }
 }
 
 TEST_F(TabreadTest, HelpAndVersion) {
