@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "fiximp/table/table.h"
 #include "fiximp/table/table_reading.h"
 #include "platform/ascii.h"
 #include "platform/dos_file.h"
@@ -87,6 +88,10 @@ TableHandle* openNamedTable(const NamedTable& table, std::ostream& err) {
     err << "tabread: table " << table.given << " is in use by another program\n";
   } else if (!handle) {
     err << "tabread: cannot open table " << table.given << ": " << failureText() << '\n';
+    // A damaged table still holds what its sound blocks hold.
+    if (!tableProblemText().empty())
+      err << "tabread: its readable records can be copied into a new table: tabread --salvage "
+          << table.given << " NEW\n";
   }
   return handle;
 }

@@ -100,7 +100,8 @@ TEST_F(TabreadTest, MissingDamagedAndWrongArguments) {
   EXPECT_EQ(damaged.status, 1);
   EXPECT_EQ(damaged.out, "");
   EXPECT_EQ(damaged.err,
-            "tabread: cannot open table sales: block size is 0 (table error 11: unable to read rd)\n");
+            "tabread: cannot open table sales: block size is 0 (table error 11: unable to read rd)\n"
+            "tabread: its readable records can be copied into a new table: tabread --salvage sales NEW\n");
 
   std::filesystem::create_directory(sandbox.path("dir.db"));
   Outcome directory = tabread({"dir"});
@@ -147,7 +148,8 @@ TEST_F(TabreadTest, ABrokenChainIsRefusedWithItsReason) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "tabread: cannot open table sales: a block number is beyond the table's blocks "
-            "(table error 18: unable to read)\n");
+            "(table error 18: unable to read)\n"
+            "tabread: its readable records can be copied into a new table: tabread --salvage sales NEW\n");
 }
 
 TEST_F(TabreadTest, AHeaderThatCountsMoreRecordsThanTheBlocksHoldIsNamedSo) {
@@ -161,7 +163,8 @@ TEST_F(TabreadTest, AHeaderThatCountsMoreRecordsThanTheBlocksHoldIsNamedSo) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "tabread: cannot open table sales: the header counts more records than its chain "
-            "holds (table error 11: unable to read rd)\n");
+            "holds (table error 11: unable to read rd)\n"
+            "tabread: its readable records can be copied into a new table: tabread --salvage sales NEW\n");
 }
 
 // Every way out of tabread that writes to standard output checks that the
