@@ -3,7 +3,7 @@
 #include "korve/report_check.h"
 #include "platform/checksum_report.h"
 #include "platform/file_sum.h"
-#include "platform/front_door.h"
+#include "platform/process/front_door.h"
 #include "platform/host_path.h"
 
 namespace korve {

@@ -8,7 +8,7 @@
 #include "platform/file_sum.h"
 #include "platform/host_path.h"
 #include "platform/plain_name.h"
-#include "platform/printable_text.h"
+#include "platform/text/printable_text.h"
 
 namespace korve {
 namespace {

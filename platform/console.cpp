@@ -8,8 +8,8 @@
 #include <term.h>
 
 #include "platform/console_internal.h"
-#include "platform/ctrl_break.h"
-#include "platform/exit_hooks.h"
+#include "platform/process/ctrl_break.h"
+#include "platform/process/exit_hooks.h"
 #include "platform/user_notices.h"
 
 namespace platform {

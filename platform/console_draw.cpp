@@ -4,7 +4,7 @@
 #include <cwchar>
 
 #include "platform/console_internal.h"
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace platform {
 namespace console_detail {

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/exit_hooks.h"
+#include "platform/process/exit_hooks.h"
 
 namespace platform {
 namespace {

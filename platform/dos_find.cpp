@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "platform/ascii.h"
+#include "platform/text/ascii.h"
 #include "platform/device_error_retry.h"
 #include "platform/dos_path.h"
 #include "platform/file_seam.h"

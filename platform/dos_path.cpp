@@ -1,7 +1,7 @@
 // DOS drives and paths: the drive map, each drive's current directory and
 // the translation of DOS paths to host paths.
 #include "platform/dos_path.h"
-#include "platform/ascii.h"
+#include "platform/text/ascii.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -18,10 +18,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/ascii.h"
-#include "platform/byte_order.h"
+#include "platform/text/ascii.h"
+#include "platform/text/byte_order.h"
 #include "platform/file_seam.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
 #include "platform/program_search.h"
 
 namespace platform {

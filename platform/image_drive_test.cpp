@@ -19,7 +19,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_find.h"
 #include "platform/dos_path.h"
-#include "platform/exit_hooks.h"
+#include "platform/process/exit_hooks.h"
 #include "platform/file_time.h"
 #include "platform/program_search.h"
 #include "platform/testing/drive_sandbox.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/printable_text.h"
+#include "platform/text/printable_text.h"
 
 namespace platform {
 namespace {

@@ -13,10 +13,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 #include "platform/file_seam.h"
 #include "platform/program_search.h"
-#include "platform/write_signals.h"
+#include "platform/process/write_signals.h"
 
 extern char** environ;
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/exit_hooks.h"
+#include "platform/process/exit_hooks.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/console.h"
-#include "platform/exit_hooks.h"
+#include "platform/process/exit_hooks.h"
 
 namespace platform {
 

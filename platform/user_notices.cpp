@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/printable_text.h"
+#include "platform/text/printable_text.h"
 
 namespace platform {
 namespace {

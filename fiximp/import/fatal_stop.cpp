@@ -8,7 +8,7 @@
 #include "fiximp/import/run_flags.h"
 #include "fiximp/screen/screen.h"
 #include "fiximp/table/table.h"
-#include "platform/exit_hooks.h"
+#include "platform/process/exit_hooks.h"
 
 namespace fiximp {
 namespace {

@@ -26,7 +26,7 @@
 #include "platform/console_stream.h"
 #include "platform/dos_file.h"
 #include "platform/host_path.h"
-#include "platform/ascii.h"
+#include "platform/text/ascii.h"
 
 namespace fiximp {
 namespace {

@@ -7,7 +7,7 @@
 #include "fiximp/table/field_types.h"
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_reading.h"
-#include "platform/ascii.h"
+#include "platform/text/ascii.h"
 #include "platform/dos_file.h"
 #include "platform/host_path.h"
 

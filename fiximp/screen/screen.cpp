@@ -8,7 +8,7 @@
 #include "platform/stream_backend.h"
 #include "platform/console.h"
 #include "platform/terminal_backend.h"
-#include "platform/exit_hooks.h"
+#include "platform/process/exit_hooks.h"
 
 namespace fiximp {
 namespace screen_detail {

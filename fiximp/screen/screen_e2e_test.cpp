@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 #include "platform/testing/tmux_session.h"
 
 namespace fiximp {

@@ -16,10 +16,10 @@
 #include "fiximp/spec/import_spec.h"
 #include "fiximp/spec/spec_file.h"
 #include "platform/dos_file.h"
-#include "platform/exit_hooks.h"
-#include "platform/front_door.h"
+#include "platform/process/exit_hooks.h"
+#include "platform/process/front_door.h"
 #include "platform/host_path.h"
-#include "platform/standard_streams.h"
+#include "platform/process/standard_streams.h"
 
 namespace fiximp {
 namespace {

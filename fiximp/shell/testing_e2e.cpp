@@ -4,7 +4,7 @@
 
 #include "fiximp/spec/spec_file.h"
 #include "fiximp/table/table_header.h"
-#include "platform/byte_order.h"
+#include "platform/text/byte_order.h"
 
 namespace fiximp::testing {
 

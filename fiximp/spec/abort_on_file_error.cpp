@@ -5,7 +5,7 @@
 #include "fiximp/screen/screen.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
-#include "platform/exit_hooks.h"
+#include "platform/process/exit_hooks.h"
 
 namespace fiximp {
 

@@ -6,7 +6,7 @@
 #include "fiximp/spec/file_name_rule.h"
 #include "fiximp/spec/spec_number.h"
 #include "fiximp/table/table_name.h"
-#include "platform/ascii.h"
+#include "platform/text/ascii.h"
 #include "platform/host_path.h"
 
 namespace fiximp {

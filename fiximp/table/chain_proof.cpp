@@ -8,7 +8,7 @@
 #include "fiximp/table/block_io.h"
 #include "fiximp/table/data_block.h"
 #include "fiximp/table/table_errors.h"
-#include "platform/byte_order.h"
+#include "platform/text/byte_order.h"
 #include "platform/dos_file.h"
 
 namespace fiximp {

@@ -1,7 +1,7 @@
 // Splitting a table name into drive, directory and base name; field names.
 #include "fiximp/table/table_name.h"
 
-#include "platform/ascii.h"
+#include "platform/text/ascii.h"
 #include "platform/host_path.h"
 
 namespace fiximp {

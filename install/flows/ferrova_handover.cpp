@@ -9,7 +9,7 @@
 #include "install/services/screen_layouts.h"
 #include "install/services/screen_session.h"
 #include "platform/dos_path.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 namespace install {
 namespace {

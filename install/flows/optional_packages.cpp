@@ -27,7 +27,7 @@
 #include "install/services/screen_session.h"
 #include "install/services/source_file.h"
 #include "install/services/unpacking.h"
-#include "platform/ascii.h"
+#include "platform/text/ascii.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 

@@ -11,7 +11,7 @@
 #include "install/services/file_replace.h"
 #include "install/services/install_paths.h"
 #include "install/services/installer_exit.h"
-#include "platform/ascii.h"
+#include "platform/text/ascii.h"
 #include "platform/dos_file.h"
 #include "platform/text_file.h"
 

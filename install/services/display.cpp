@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/cell_buffer.h"
-#include "platform/printable_text.h"
+#include "platform/text/printable_text.h"
 #include "platform/stream_backend.h"
 #include "platform/terminal_backend.h"
 

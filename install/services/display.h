@@ -53,7 +53,7 @@ void clearDisplay(unsigned char attribute);
 void recolourDisplay(unsigned char attribute);
 
 // A line on the console stream (after closeDisplay: standard output), its
-// control characters replaced (platform/printable_text.h).
+// control characters replaced (platform/text/printable_text.h).
 void writeConsoleLine(std::string_view text);
 void ringBell();
 

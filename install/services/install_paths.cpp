@@ -1,6 +1,6 @@
 #include "install/services/install_paths.h"
 
-#include "platform/ascii.h"
+#include "platform/text/ascii.h"
 #include "platform/dos_path.h"
 
 namespace install {

@@ -15,7 +15,7 @@
 #include "install/services/split_files.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
-#include "platform/program_name.h"
+#include "platform/process/program_name.h"
 #include "platform/user_notices.h"
 
 namespace install {

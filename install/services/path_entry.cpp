@@ -15,7 +15,7 @@
 #include "install/services/screen_buffer.h"
 #include "install/services/screen_layouts.h"
 #include "install/services/status_line.h"
-#include "platform/ascii.h"
+#include "platform/text/ascii.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 

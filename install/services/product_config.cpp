@@ -6,7 +6,7 @@
 #include "install/services/in_place_file.h"
 #include "install/services/install_paths.h"
 #include "install/services/installer_exit.h"
-#include "platform/byte_order.h"
+#include "platform/text/byte_order.h"
 #include "platform/dos_file.h"
 
 namespace install {

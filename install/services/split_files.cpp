@@ -7,7 +7,7 @@
 #include "install/services/install_paths.h"
 #include "install/services/installer_exit.h"
 #include "install/services/scratch_copy.h"
-#include "platform/ascii.h"
+#include "platform/text/ascii.h"
 #include "platform/dos_path.h"
 
 namespace install {

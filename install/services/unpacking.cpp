@@ -20,7 +20,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_find.h"
 #include "platform/dos_path.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 namespace install {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/cell_buffer.h"
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace platform::testing {
 namespace {

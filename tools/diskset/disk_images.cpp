@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/ascii.h"
-#include "platform/process.h"
+#include "platform/text/ascii.h"
+#include "platform/process/process.h"
 #include "platform/program_search.h"
 
 namespace diskset {

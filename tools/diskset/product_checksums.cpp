@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/ascii.h"
+#include "platform/text/ascii.h"
 #include "platform/checksum_report.h"
 #include "platform/file_sum.h"
 #include "tools/diskset/group_content.h"

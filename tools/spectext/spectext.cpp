@@ -12,7 +12,7 @@
 #include "fiximp/spec/spec_file.h"
 #include "fiximp/spec/spec_file_format.h"
 #include "platform/dos_file.h"
-#include "platform/front_door.h"
+#include "platform/process/front_door.h"
 #include "platform/host_path.h"
 #include "tools/spectext/spec_text.h"
 #include "tools/spectext/spec_text_checks.h"

@@ -8,7 +8,7 @@
 #include "fiximp/table/field_types.h"
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_salvage.h"
-#include "platform/ascii.h"
+#include "platform/text/ascii.h"
 #include "platform/dos_file.h"
 #include "tools/tabread/table_source.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/disk_space.h"
-#include "platform/printable_text.h"
+#include "platform/text/printable_text.h"
 #include "tools/unpacker/declared_space.h"
 #include "tools/unpacker/destination_scope.h"
 #include "tools/unpacker/entry_check.h"

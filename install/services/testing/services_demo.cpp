@@ -17,7 +17,7 @@
 #include "install/services/screen_buffer.h"
 #include "install/services/screen_session.h"
 #include "platform/dos_path.h"
-#include "platform/standard_streams.h"
+#include "platform/process/standard_streams.h"
 
 int main(int argc, char** argv) {
   platform::guardStandardStreams();

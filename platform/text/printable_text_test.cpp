@@ -1,6 +1,6 @@
 // Text for the terminal: every control character, in whatever form, is
 // replaced, and nothing else.
-#include "platform/printable_text.h"
+#include "platform/text/printable_text.h"
 
 #include <gtest/gtest.h>
 

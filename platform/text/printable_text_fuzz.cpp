@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/printable_text.h"
+#include "platform/text/printable_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/exit_hooks.h"
-#include "platform/write_signals.h"
+#include "platform/process/exit_hooks.h"
+#include "platform/process/write_signals.h"
 
 extern char** environ;
 

@@ -1,5 +1,5 @@
 // Code page 437: the glyph of every byte as the PC's screen shows it.
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "platform/printable_text.h"
+#include "platform/text/printable_text.h"
 
 namespace platform {
 namespace {

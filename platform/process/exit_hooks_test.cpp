@@ -1,4 +1,4 @@
-#include "platform/exit_hooks.h"
+#include "platform/process/exit_hooks.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "platform/ctrl_break.h"
+#include "platform/process/ctrl_break.h"
 
 namespace platform {
 namespace {

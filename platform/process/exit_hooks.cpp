@@ -1,4 +1,4 @@
-#include "platform/exit_hooks.h"
+#include "platform/process/exit_hooks.h"
 
 #include <csignal>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "platform/write_signals.h"
+#include "platform/process/write_signals.h"
 
 #include <signal.h>
 

@@ -1,11 +1,11 @@
-#include "platform/ctrl_break.h"
+#include "platform/process/ctrl_break.h"
 
 #include <poll.h>
 #include <signal.h>
 
 #include <cerrno>
 
-#include "platform/exit_hooks.h"
+#include "platform/process/exit_hooks.h"
 
 namespace platform {
 namespace {

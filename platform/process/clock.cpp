@@ -1,5 +1,5 @@
 // The clock: the host's local time, or a test's stand-in.
-#include "platform/clock.h"
+#include "platform/process/clock.h"
 
 #include <ctime>
 

@@ -1,7 +1,7 @@
 // Programs run and waited for, and started in place of the caller: how
 // they ended, where they ran, what became of their output and of the write
 // signals that our programs ignore.
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 
 #include "platform/testing/program_run.h"
 #include "platform/testing/scratch_directory.h"
-#include "platform/write_signals.h"
+#include "platform/process/write_signals.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/front_door.h"
+#include "platform/process/front_door.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/ctrl_break.h"
+#include "platform/process/ctrl_break.h"
 
 #include <pthread.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "platform/exit_hooks.h"
+#include "platform/process/exit_hooks.h"
 
 namespace platform {
 namespace {

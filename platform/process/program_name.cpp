@@ -1,4 +1,4 @@
-#include "platform/program_name.h"
+#include "platform/process/program_name.h"
 
 #include <cerrno>
 #include <cstdlib>
