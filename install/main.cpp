@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "install/flows/installer_entry.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 #include "platform/process/program_name.h"
 #include "platform/process/standard_streams.h"
 #include "platform/process/write_signals.h"

@@ -5,7 +5,7 @@
 
 #include "korve/korve.h"
 #include "korve/stdio_sink.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 #include "platform/process/standard_streams.h"
 #include "platform/process/write_signals.h"
 

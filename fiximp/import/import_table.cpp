@@ -8,8 +8,8 @@
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_reading.h"
 #include "platform/text/ascii.h"
-#include "platform/dos_file.h"
-#include "platform/host_path.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/host_path.h"
 
 namespace fiximp {
 namespace {

@@ -7,8 +7,8 @@
 #include "fiximp/import/fatal_stop.h"
 #include "fiximp/spec/abort_on_file_error.h"
 #include "platform/process/ctrl_break.h"
-#include "platform/dos_file.h"
-#include "platform/host_path.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/host_path.h"
 
 namespace fiximp {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "fiximp/screen/screen_state.h"
-#include "platform/stream_backend.h"
-#include "platform/console.h"
-#include "platform/terminal_backend.h"
+#include "platform/terminal/stream_backend.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/terminal_backend.h"
 #include "platform/process/exit_hooks.h"
 
 namespace fiximp {

@@ -9,8 +9,8 @@
 #include "fiximp/spec/import_spec.h"
 #include "fiximp/spec/spec_checks.h"
 #include "platform/text/ascii.h"
-#include "platform/dos_file.h"
-#include "platform/host_path.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/host_path.h"
 
 namespace fiximp {
 namespace {

@@ -13,7 +13,7 @@
 #include "fiximp/shell/testing_e2e.h"
 #include "fiximp/screen/testing/memory_screen.h"
 #include "fiximp/spec/import_spec.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 
 namespace fiximp {
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "fiximp/shell/program_entry.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 #include "platform/process/standard_streams.h"
 #include "platform/process/write_signals.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/process/clock.h"
-#include "platform/printer.h"
+#include "platform/files/printer.h"
 
 namespace fiximp {
 

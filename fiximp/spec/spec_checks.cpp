@@ -7,7 +7,7 @@
 #include "fiximp/spec/spec_number.h"
 #include "fiximp/table/table_name.h"
 #include "platform/text/ascii.h"
-#include "platform/host_path.h"
+#include "platform/files/host_path.h"
 
 namespace fiximp {
 namespace {

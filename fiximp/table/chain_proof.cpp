@@ -9,7 +9,7 @@
 #include "fiximp/table/data_block.h"
 #include "fiximp/table/table_errors.h"
 #include "platform/text/byte_order.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 
 namespace fiximp {
 namespace {

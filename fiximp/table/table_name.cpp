@@ -2,7 +2,7 @@
 #include "fiximp/table/table_name.h"
 
 #include "platform/text/ascii.h"
-#include "platform/host_path.h"
+#include "platform/files/host_path.h"
 
 namespace fiximp {
 

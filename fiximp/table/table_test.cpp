@@ -16,7 +16,7 @@
 #include "fiximp/table/table_reading.h"
 #include "fiximp/table/table_test_support.h"
 #include "platform/text/byte_order.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "platform/testing/drive_sandbox.h"
 #include "platform/testing/faulty_file_seam.h"
 

@@ -22,7 +22,7 @@
 #include "install/services/screen_session.h"
 #include "install/services/unattended_display.h"
 #include "platform/text/ascii.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 #include "platform/process/front_door.h"
 #include "platform/process/program_name.h"
 

@@ -28,8 +28,8 @@
 #include "install/services/source_file.h"
 #include "install/services/unpacking.h"
 #include "platform/text/ascii.h"
-#include "platform/dos_file.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/dos_path.h"
 
 namespace install {
 namespace {

@@ -12,8 +12,8 @@
 #include "install/services/install_paths.h"
 #include "install/services/installer_exit.h"
 #include "platform/text/ascii.h"
-#include "platform/dos_file.h"
-#include "platform/text_file.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/text_file.h"
 
 namespace install {
 namespace {

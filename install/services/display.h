@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/screen_backend.h"
-#include "platform/screen_cells.h"
+#include "platform/terminal/screen_backend.h"
+#include "platform/terminal/screen_cells.h"
 
 namespace install {
 

@@ -14,9 +14,9 @@
 #include "install/services/split_files.h"
 #include "install/services/status_line.h"
 #include "platform/text/ascii.h"
-#include "platform/dos_file.h"
-#include "platform/dos_find.h"
-#include "platform/plain_name.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/dos_find.h"
+#include "platform/files/plain_name.h"
 #include "platform/text/printable_text.h"
 
 namespace install {

@@ -16,8 +16,8 @@
 #include "install/services/screen_layouts.h"
 #include "install/services/status_line.h"
 #include "platform/text/ascii.h"
-#include "platform/dos_file.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/dos_path.h"
 
 namespace install {
 namespace {

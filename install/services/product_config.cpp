@@ -7,7 +7,7 @@
 #include "install/services/install_paths.h"
 #include "install/services/installer_exit.h"
 #include "platform/text/byte_order.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 
 namespace install {
 namespace {

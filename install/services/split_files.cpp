@@ -8,7 +8,7 @@
 #include "install/services/installer_exit.h"
 #include "install/services/scratch_copy.h"
 #include "platform/text/ascii.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 
 namespace install {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cell_buffer.h"
+#include "platform/terminal/cell_buffer.h"
 #include "platform/text/cp437.h"
 
 namespace platform::testing {

@@ -8,7 +8,7 @@
 
 #include "platform/text/ascii.h"
 #include "platform/process/process.h"
-#include "platform/program_search.h"
+#include "platform/files/program_search.h"
 
 namespace diskset {
 namespace fs = std::filesystem;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/text/ascii.h"
-#include "platform/checksum_report.h"
-#include "platform/file_sum.h"
+#include "platform/checksums/checksum_report.h"
+#include "platform/checksums/file_sum.h"
 #include "tools/diskset/group_content.h"
 #include "tools/diskset/group_writer.h"
 #include "tools/diskset/host_files.h"

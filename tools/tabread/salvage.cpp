@@ -9,7 +9,7 @@
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_salvage.h"
 #include "platform/text/ascii.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "tools/tabread/table_source.h"
 
 namespace tabread {

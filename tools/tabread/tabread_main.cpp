@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 #include "platform/process/standard_streams.h"
 #include "platform/process/write_signals.h"
 #include "tools/tabread/tabread.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/text/ascii.h"
-#include "platform/plain_name.h"
+#include "platform/files/plain_name.h"
 
 namespace unpacker {
 namespace {

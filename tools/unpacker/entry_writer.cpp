@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/file_seam.h"
+#include "platform/files/file_seam.h"
 #include "tools/unpacker/placement.h"
 #include "tools/unpacker/zip_archive.h"
 

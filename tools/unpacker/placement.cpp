@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "platform/file_seam.h"
+#include "platform/files/file_seam.h"
 #include "tools/unpacker/entry_check.h"
 
 namespace unpacker {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/disk_space.h"
+#include "platform/files/disk_space.h"
 #include "platform/text/printable_text.h"
 #include "tools/unpacker/declared_space.h"
 #include "tools/unpacker/destination_scope.h"
