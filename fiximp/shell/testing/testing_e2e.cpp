@@ -1,4 +1,4 @@
-#include "fiximp/shell/testing_e2e.h"
+#include "fiximp/shell/testing/testing_e2e.h"
 
 #include <filesystem>
 
