@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -36,9 +37,19 @@ off_t FileSeam::lseek(int fd, off_t offset, int whence) { return ::lseek(fd, off
 int FileSeam::close(int fd) { return ::close(fd); }
 int FileSeam::fsync(int fd) { return ::fsync(fd); }
 int FileSeam::fdatasync(int fd) { return ::fdatasync(fd); }
+int FileSeam::syncfs(int fd) { return ::syncfs(fd); }
 int FileSeam::flock(int fd, int operation) { return ::flock(fd, operation); }
 int FileSeam::rename(const char* fromHostPath, const char* toHostPath) {
   return ::rename(fromHostPath, toHostPath);
+}
+int FileSeam::linkOpenFile(int fd, const char* hostPath) {
+  // The descriptor itself, where the system lets a program name its own
+  // unnamed files so (Linux 6.10 on; before, only with a privilege), else
+  // its link in /proc, which any program may follow.
+  if (::linkat(fd, "", AT_FDCWD, hostPath, AT_EMPTY_PATH) == 0) return 0;
+  if (errno != ENOENT && errno != EPERM) return -1;
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, hostPath, AT_SYMLINK_FOLLOW);
 }
 ssize_t FileSeam::copyFileRange(int fromFd, int toFd, size_t count) {
   return ::copy_file_range(fromFd, nullptr, toFd, nullptr, count, 0);

@@ -28,8 +28,15 @@ class FileSeam {
   virtual int close(int fd);
   virtual int fsync(int fd);
   virtual int fdatasync(int fd);
+  // syncfs: every file of the file system that holds fd, written and
+  // waited for at once (one wait for a batch of files, not one each).
+  virtual int syncfs(int fd);
   virtual int flock(int fd, int operation);
   virtual int rename(const char* fromHostPath, const char* toHostPath);
+  // Gives the unnamed file open as fd (made with O_TMPFILE) the name
+  // hostPath, as linkat does: EEXIST when an entry is there; ENOENT where
+  // neither the descriptor nor its link in /proc/self/fd may be named.
+  virtual int linkOpenFile(int fd, const char* hostPath);
   virtual int unlink(const char* hostPath);
   virtual int chmod(const char* hostPath, mode_t mode);
   virtual int stat(const char* hostPath, struct stat* info);

@@ -17,8 +17,8 @@ class FaultyFileSeam : public FileSeam {
     Read,           // read, pread
     Write,
     Open,
-    Fsync,          // fsync, fdatasync
-    Rename,
+    Fsync,          // fsync, fdatasync, syncfs
+    Rename,         // rename, linkOpenFile
     Stat,           // stat, lstat, fstat
     Mkdir,
     Rmdir,
@@ -62,11 +62,15 @@ class FaultyFileSeam : public FileSeam {
   }
   int fsync(int fd) override { return shouldFail(Call::Fsync) ? fail() : FileSeam::fsync(fd); }
   int fdatasync(int fd) override { return shouldFail(Call::Fsync) ? fail() : FileSeam::fdatasync(fd); }
+  int syncfs(int fd) override { return shouldFail(Call::Fsync) ? fail() : FileSeam::syncfs(fd); }
   int flock(int fd, int operation) override {
     return shouldFail(Call::Lock) ? fail() : FileSeam::flock(fd, operation);
   }
   int rename(const char* from, const char* to) override {
     return shouldFail(Call::Rename) ? fail() : FileSeam::rename(from, to);
+  }
+  int linkOpenFile(int fd, const char* path) override {
+    return shouldFail(Call::Rename) ? fail() : FileSeam::linkOpenFile(fd, path);
   }
   int unlink(const char* path) override {
     return shouldFail(Call::Unlink) ? fail() : FileSeam::unlink(path);
