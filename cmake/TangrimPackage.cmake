@@ -19,8 +19,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "The utility set of the Tangrim desktop database as native programs:\n"
     "fiximp imports fixed-width text files into Tangrim tables, in batch or in\n"
     "its full-screen editor; spectext shows a spec file as text and writes one\n"
-    "from a text; KORVE prints the cyclic checksums of files; tabread lists a\n"
-    "table; tangrim-install installs Tangrim from its distribution disks.\n"
+    "from a text; KORVE prints the cyclic checksums of files and checks files\n"
+    "against such a list; tabread lists a table or writes tables into SQLite;\n"
+    "tangrim-install installs Tangrim from its distribution disks.\n"
     "DOS drives map to directories or floppy images through DOS_DRIVES.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -1,7 +1,8 @@
 // The installed command tangrim-install, laid out as the package installs
 // it (the wrapper, and the installer in the package's own directory): it
 // goes by its own name in --help, --version and its messages, and its
-// manual page's example with '-b&w' gives the monochrome screen.
+// manual page's example with '-b&w' gives the monochrome screen; it takes
+// an answers file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,7 +39,7 @@ class TangrimInstall : public ::testing::Test {
 TEST_F(TangrimInstall, NamesItselfInHelpVersionAndMessages) {
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0) << help.err;
-  EXPECT_EQ(help.out.rfind("Usage: tangrim-install [-b&w] [-d3.5] [-d5.25]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("Usage: tangrim-install [-b&w] [-d3.5] [-d5.25] [--answers FILE]\n", 0), 0u) << help.out;
   EXPECT_NE(help.out.find("'-b&w'"), std::string::npos) << help.out;
 
   const Outcome version = run({"--version"});
@@ -50,6 +51,19 @@ TEST_F(TangrimInstall, NamesItselfInHelpVersionAndMessages) {
   EXPECT_EQ(cannot.status, 1);
   EXPECT_EQ(cannot.err.rfind("tangrim-install: DOS_DRIVES: ignored \"Q\"", 0), 0u) << cannot.err;
   EXPECT_NE(cannot.err.find("\ntangrim-install: cannot start the full screen: "), std::string::npos) << cannot.err;
+}
+
+// --answers reaches the installer, which names itself in what it refuses.
+TEST_F(TangrimInstall, TakesAnAnswersFile) {
+  scratch_.write("answers.txt", "type: hard-disk\nsource: Q\ndestination: C\ndirectory: C:\\TGRM35\ncountry: 1\n");
+  const std::string driveA = "DOS_DRIVES=A=" + scratch_.path().string();
+  const Outcome refused = run({"--answers", "answers.txt"}, {driveA});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')),
+            "tangrim-install: answers.txt:2: Drive does not exist, please reenter");
+  const Outcome missing = run({"--answers", "nowhere.txt"}, {driveA});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "tangrim-install: nowhere.txt: No such file or directory\n");
 }
 
 }  // namespace

@@ -1,18 +1,13 @@
 #include "korve/korve.h"
 
-#include <array>
-
 #include "korve/report_check.h"
 #include "platform/checksum_report.h"
 #include "platform/file_sum.h"
 #include "platform/front_door.h"
+#include "platform/host_path.h"
 
 namespace korve {
 namespace {
-
-struct alignas(64) BlockBuffer {
-  std::array<uint8_t, platform::kSumBlockSize> bytes;
-};
 
 constexpr std::string_view kCheckOption = "--check";
 
@@ -50,11 +45,13 @@ int answerFrontDoor(platform::FrontDoor door, ReportSink& out, ReportSink& diagn
   return out.write(text) ? kExitAllSummed : outputFailed(out, diagnostics);
 }
 
-// Writes one file's line; false if the report could not be written.
-bool reportFile(const std::string& name, BlockBuffer& buffer, ReportSink& out, platform::SumFigures& grand,
+// Writes one file's line; false if the report could not be written. A
+// name that holds a '/' is a path of this system ("../NOTELY" the parent
+// directory's file), any other a DOS path.
+bool reportFile(const std::string& name, platform::SumBlock& buffer, ReportSink& out, platform::SumFigures& grand,
                 bool& allSummed) {
   if (!out.write(platform::fileLinePrefix(name))) return false;
-  const platform::FileSum result = platform::sumFile(name, buffer.bytes);
+  const platform::FileSum result = platform::sumFile(platform::fileServicePath(name), buffer.bytes);
   grand.add(result.figures);
   allSummed = allSummed && result.outcome == platform::SumOutcome::Summed;
   return out.write(resultText(result));
@@ -82,7 +79,7 @@ int runKorve(std::span<const std::string> args, ReportSink& out, ReportSink& dia
       door != platform::FrontDoor::None)
     return answerFrontDoor(door, out, diagnostics);
   if (names.front() == kCheckOption) return runCheck(names, out, diagnostics);
-  BlockBuffer buffer;
+  platform::SumBlock buffer;
   platform::SumFigures grand;
   bool allSummed = true;
   if (!out.write(platform::headingText())) return outputFailed(out, diagnostics);

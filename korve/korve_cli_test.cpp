@@ -136,6 +136,20 @@ TEST_F(KorveCheckTest, NamesThatLeadElsewhereAreNotOpened) {
             "A?]0;title?: not a file name below this directory\n");
 }
 
+// A name with a '/' is a path of this system, so "../" is the parent
+// directory, never the working directory's file of that name.
+TEST_F(KorveCheckTest, PathsFromTheWorkingDirectoryLeadUpToo) {
+  dir_.write("work/TANGRIM.EXE", "another program");
+  dir_.write("work/LIST", "not a report\n");
+  const Outcome summed = platform::testing::runProgram(kKorve, {"../TANGRIM.EXE"}, {.directory = dir_.path() / "work"});
+  EXPECT_EQ(summed.status, 0) << summed.err;
+  EXPECT_NE(summed.out.find("../TANGRIM.EXE                  5000\t\t\t24000"), std::string::npos) << summed.out;
+  const Outcome checked =
+      platform::testing::runProgram(kKorve, {"--check", "../LIST"}, {.directory = dir_.path() / "EXAMPLES"});
+  EXPECT_EQ(checked.status, 1) << checked.err;
+  EXPECT_EQ(checked.out, "TANGRIM.EXE: missing\nNOTELY: missing\nEXAMPLES\\README.TXT: missing\n");
+}
+
 TEST_F(KorveCheckTest, AFileNamedCheckIsStillSummedAsDotSlash) {
   dir_.write("--check", "x");
   const Outcome run = korve({"./--check"});

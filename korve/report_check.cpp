@@ -1,28 +1,24 @@
 #include "korve/report_check.h"
 
-#include <array>
 #include <cerrno>
 #include <string>
 
 #include "platform/checksum_report.h"
 #include "platform/dos_file.h"
 #include "platform/file_sum.h"
+#include "platform/host_path.h"
 #include "platform/plain_name.h"
 #include "platform/printable_text.h"
 
 namespace korve {
 namespace {
 
-struct alignas(64) BlockBuffer {
-  std::array<uint8_t, platform::kSumBlockSize> bytes;
-};
-
 std::string figuresText(std::string_view digits, int64_t length) {
   return "cyclic sum " + std::string(digits) + ", length " + std::to_string(length);
 }
 
 // What is wrong with one listed file, or "" when it matches.
-std::string problemWith(const platform::ListedFile& listed, BlockBuffer& buffer) {
+std::string problemWith(const platform::ListedFile& listed, platform::SumBlock& buffer) {
   if (!platform::isPlainRelativePath(listed.name)) return "not a file name below this directory";
   if (!listed.summed) return "listed without a cyclic sum";
   const platform::FileSum found = platform::sumFile(listed.name, buffer.bytes);
@@ -39,8 +35,10 @@ std::string problemWith(const platform::ListedFile& listed, BlockBuffer& buffer)
          " (listed: " + figuresText(listed.digits, listed.length) + ")";
 }
 
+// The list is named as KORVE's files are; the names in it are DOS names
+// below the working directory.
 platform::ReadReport readList(std::string_view list) {
-  const int fd = platform::openFile(list, platform::OpenMode::Read);
+  const int fd = platform::openFile(platform::fileServicePath(list), platform::OpenMode::Read);
   if (fd < 0) return {{}, platform::lastErrorText()};
   platform::ReadReport report = platform::readChecksumReportFrom(fd);
   platform::closeFile(fd);
@@ -55,7 +53,7 @@ int checkReport(std::string_view list, ReportSink& out, ReportSink& diagnostics)
     diagnostics.write("KORVE: " + platform::printableText(list) + ": " + report.problem + "\n");
     return kExitListUnreadable;
   }
-  BlockBuffer buffer;
+  platform::SumBlock buffer;
   int status = kExitAllMatch;
   for (const platform::ListedFile& listed : report.files) {
     const std::string problem = problemWith(listed, buffer);

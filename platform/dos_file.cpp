@@ -127,9 +127,21 @@ int untilNotInterrupted(int fd, Call&& call) {
   return result;
 }
 
-std::string directoryOf(const std::string& hostPath) {
-  const size_t slash = hostPath.rfind('/');
-  return slash == 0 ? "/" : slash == std::string::npos ? "." : hostPath.substr(0, slash);
+// The directory part of a host path ("." for a bare name).
+std::string hostDirectoryOf(const std::string& host) {
+  const size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : host.substr(0, slash);
+}
+
+bool syncHostDirectory(const std::string& directory) {
+  int fd = fileSeam().open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return errno == EACCES;
+  const bool synced = fileSeam().fsync(fd) == 0 || errno == EINVAL;
+  const int error = errno;
+  fileSeam().close(fd);
+  errno = error;
+  return synced;
 }
 
 }  // namespace
@@ -212,18 +224,9 @@ int syncFileData(int fd) {
   return untilNotInterrupted(fd, [fd] { return fileSeam().fdatasync(fd); });
 }
 
-bool syncDirectory(std::string_view dosPath) {
-  return retryOnPath(dosPath, [dosPath] {
-    std::string host;
-    if (!toWritableHost(dosPath, host)) return false;
-    const int fd = fileSeam().open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (fd < 0) return false;
-    const bool synced = fileSeam().fsync(fd) == 0;
-    const int error = errno;
-    fileSeam().close(fd);
-    errno = error;
-    return synced;
-  });
+void startWriteback(int fd, int64_t offset, int64_t count) {
+  fileSeam().syncFileRange(fd, static_cast<off_t>(offset), static_cast<off_t>(count),
+                           SYNC_FILE_RANGE_WRITE);
 }
 
 bool lockFile(int fd, FileLock kind) {
@@ -267,9 +270,7 @@ bool mayCreateFile(std::string_view dosPath) {
   return retryOnPath(dosPath, [dosPath] {
     std::string host;
     if (!toWritableHost(dosPath, host)) return false;
-    const size_t slash = host.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : host.substr(0, slash + 1);
-    return fileSeam().access(directory.c_str(), W_OK | X_OK) == 0;
+    return fileSeam().access(hostDirectoryOf(host).c_str(), W_OK | X_OK) == 0;
   });
 }
 
@@ -288,7 +289,7 @@ std::string scratchFileName(std::string_view scratchBase) {
 
 int createScratchFile(std::string_view scratchBase, std::string& scratchPath) {
   scratchPath = scratchFileName(scratchBase);
-  if (std::optional<std::string> host = hostPathForWriting(scratchPath)) removeStaleScratchFiles(directoryOf(*host));
+  if (std::optional<std::string> host = hostPathForWriting(scratchPath)) removeStaleScratchFiles(hostDirectoryOf(*host));
   int fd = openFile(scratchPath, OpenMode::CreateNew);
   if (fd < 0 && errno == EEXIST && removeFile(scratchPath)) fd = openFile(scratchPath, OpenMode::CreateNew);
   return fd;
@@ -305,11 +306,16 @@ bool makeExecutable(std::string_view dosPath) {
   });
 }
 
-bool renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
+namespace {
+
+// The host's rename, or one that never replaces (`replace` false).
+bool renameEntry(std::string_view fromDosPath, std::string_view toDosPath, bool replace) {
   auto renameOnce = [=] {
     std::string from, to;
     if (!toWritableHost(fromDosPath, from) || !toWritableHost(toDosPath, to)) return false;
-    if (fileSeam().rename(from.c_str(), to.c_str()) != 0) return false;
+    const int result = replace ? fileSeam().rename(from.c_str(), to.c_str())
+                               : fileSeam().renameNoReplace(from.c_str(), to.c_str());
+    if (result != 0) return false;
     noteEntryRemoved(from);
     noteEntryAdded(to);
     return true;
@@ -319,6 +325,39 @@ bool renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
     auto drive = notReadyDrive(fromDosPath, error);
     return drive ? drive : notReadyDrive(toDosPath, error);
   });
+}
+
+}  // namespace
+
+bool renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
+  return renameEntry(fromDosPath, toDosPath, true);
+}
+
+bool renameNoReplace(std::string_view fromDosPath, std::string_view toDosPath) {
+  return renameEntry(fromDosPath, toDosPath, false);
+}
+
+bool syncDirectory(std::string_view dosPath) {
+  return retryOnPath(dosPath, [dosPath] {
+    std::string host;
+    return toHost(dosPath, host) && syncHostDirectory(host);
+  });
+}
+
+bool syncDirectoryOf(std::string_view dosPath) {
+  return retryOnPath(dosPath, [dosPath] {
+    std::string host;
+    return toHost(dosPath, host) && syncHostDirectory(hostDirectoryOf(host));
+  });
+}
+
+bool putScratchFileInPlace(int fd, std::string_view scratchPath, std::string_view target) {
+  const bool synced = syncFile(fd) == 0;
+  const int syncError = errno;
+  const bool closed = closeFile(fd) == 0;
+  if (!synced) errno = syncError;
+  if (!synced || !closed) return false;
+  return renameFile(scratchPath, target) && syncDirectoryOf(target);
 }
 
 bool makeDirectory(std::string_view dosPath) {

@@ -46,12 +46,22 @@ long copyBetweenFiles(int fromFd, int toFd, size_t count);
 long readAt(int fd, void* buffer, size_t count, int64_t offset);
 // Seeks; returns the new position or -1.
 int64_t seekFile(int fd, int64_t offset, int whence);
+// Waits until the file is on the disk: its data, its size and its times.
 int syncFile(int fd);
-// The file's data (and what is needed to read it back) on the disk, as
-// fdatasync: before a rename puts a scratch file in the place of another.
+// Waits until the file's data and size (not its times) are on the disk.
 int syncFileData(int fd);
-// The entries of a directory on the disk: after a rename into it.
+// Asks the system to start writing a range of the file to the disk now,
+// without waiting, so that a later syncFileData has less to wait for. A
+// hint: nothing fails.
+void startWriteback(int fd, int64_t offset, int64_t count);
+// Waits until the entries of the directory at dosPath (files made, renamed
+// or removed in it) are on the disk: a file's own sync does not cover the
+// entry that names it. A directory the system cannot sync (EINVAL), or
+// that this program may not open to sync (EACCES), has nothing it could
+// do: true. False with errno otherwise.
 bool syncDirectory(std::string_view dosPath);
+// The same for the directory that holds the entry at dosPath.
+bool syncDirectoryOf(std::string_view dosPath);
 
 // An advisory lock on a whole open file (the host's flock), held until the
 // descriptor is closed. Never waits: false with errno EWOULDBLOCK when
@@ -80,6 +90,9 @@ bool removeFile(std::string_view dosPath);
 // Replaces an existing target in one step (the host's rename), so that a
 // file can be rewritten safely through a temporary one.
 bool renameFile(std::string_view fromDosPath, std::string_view toDosPath);
+// As renameFile, but never over an existing entry: false with EEXIST when
+// any is at the target, a symbolic link that leads nowhere included.
+bool renameNoReplace(std::string_view fromDosPath, std::string_view toDosPath);
 // The scratch file in which the new contents of a file are written before
 // a rename puts them in its place: `scratchBase` (a path beside the file,
 // such as "CONFIG.$$$") followed by this program's process number, so that
@@ -96,6 +109,14 @@ std::string scratchFileName(std::string_view scratchBase);
 // running process) are removed: what a killed program left goes with the
 // next run that writes there.
 int createScratchFile(std::string_view scratchBase, std::string& scratchPath);
+// Puts the scratch file written through `fd` in the place of `target`, so
+// that a power cut at any moment leaves the old file or the new one whole:
+// syncs the scratch file (syncFile), closes it, renames it over `target`
+// and syncs the directory that holds `target`. `fd` is closed in every
+// case. False with errno when a step failed; the scratch file is then for
+// the caller to remove, and `target` is as it was unless only the
+// directory's sync failed.
+bool putScratchFileInPlace(int fd, std::string_view scratchPath, std::string_view target);
 
 // Creates one directory (permission rwx for all, less umask).
 bool makeDirectory(std::string_view dosPath);

@@ -37,6 +37,9 @@ off_t FileSeam::lseek(int fd, off_t offset, int whence) { return ::lseek(fd, off
 int FileSeam::close(int fd) { return ::close(fd); }
 int FileSeam::fsync(int fd) { return ::fsync(fd); }
 int FileSeam::fdatasync(int fd) { return ::fdatasync(fd); }
+int FileSeam::syncFileRange(int fd, off_t offset, off_t count, unsigned int flags) {
+  return ::sync_file_range(fd, offset, count, flags);
+}
 int FileSeam::syncfs(int fd) { return ::syncfs(fd); }
 int FileSeam::flock(int fd, int operation) { return ::flock(fd, operation); }
 int FileSeam::rename(const char* fromHostPath, const char* toHostPath) {
@@ -50,6 +53,12 @@ int FileSeam::linkOpenFile(int fd, const char* hostPath) {
   if (errno != ENOENT && errno != EPERM) return -1;
   const std::string link = "/proc/self/fd/" + std::to_string(fd);
   return ::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, hostPath, AT_SYMLINK_FOLLOW);
+}
+int FileSeam::renameNoReplace(const char* fromHostPath, const char* toHostPath) {
+  if (::renameat2(AT_FDCWD, fromHostPath, AT_FDCWD, toHostPath, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL) return -1;
+  if (::link(fromHostPath, toHostPath) != 0) return -1;
+  return ::unlink(fromHostPath);
 }
 ssize_t FileSeam::copyFileRange(int fromFd, int toFd, size_t count) {
   return ::copy_file_range(fromFd, nullptr, toFd, nullptr, count, 0);

@@ -28,11 +28,19 @@ class FileSeam {
   virtual int close(int fd);
   virtual int fsync(int fd);
   virtual int fdatasync(int fd);
+  // sync_file_range: with SYNC_FILE_RANGE_WRITE, starts writing a range of
+  // the file to the disk without waiting for it (nothing is made durable).
+  virtual int syncFileRange(int fd, off_t offset, off_t count, unsigned int flags);
   // syncfs: every file of the file system that holds fd, written and
   // waited for at once (one wait for a batch of files, not one each).
   virtual int syncfs(int fd);
   virtual int flock(int fd, int operation);
   virtual int rename(const char* fromHostPath, const char* toHostPath);
+  // rename that fails with EEXIST when any entry is at the target, a
+  // dangling symbolic link included (renameat2 with RENAME_NOREPLACE).
+  // Where the file system has no such rename (EINVAL), a hard link and the
+  // removal of the old name, which ends the same.
+  virtual int renameNoReplace(const char* fromHostPath, const char* toHostPath);
   // Gives the unnamed file open as fd (made with O_TMPFILE) the name
   // hostPath, as linkat does: EEXIST when an entry is there; ENOENT where
   // neither the descriptor nor its link in /proc/self/fd may be named.

@@ -3,6 +3,7 @@
 // computes again.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -22,6 +23,12 @@ struct SumFigures {
     sum += more.sum;
     length += more.length;
   }
+};
+
+// The one read buffer of a run of sums, aligned to a cache line for the
+// vector kernels.
+struct alignas(64) SumBlock {
+  std::array<uint8_t, kSumBlockSize> bytes;
 };
 
 enum class SumOutcome { Summed, CannotOpen, ReadFailed };

@@ -13,7 +13,9 @@ std::string& adopted() {
   return name;
 }
 
-bool isPlainName(std::string_view name) {
+// Narrower than a plain file name (plain_name.h): a name that starts
+// messages holds nothing a terminal or a log reader could take for more.
+bool isProgramNameText(std::string_view name) {
   if (name.empty() || name.size() > kLongestName || name == "." || name == "..") return false;
   for (char c : name) {
     const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -26,7 +28,7 @@ bool isPlainName(std::string_view name) {
 
 void adoptProgramName(std::string_view ownName) {
   const char* told = std::getenv(kProgramNameVariable);
-  adopted() = told != nullptr && isPlainName(told) ? std::string(told) : std::string(ownName);
+  adopted() = told != nullptr && isProgramNameText(told) ? std::string(told) : std::string(ownName);
   ::unsetenv(kProgramNameVariable);
   // The layer's notices (user_notices) start with it too.
   program_invocation_short_name = adopted().data();

@@ -12,7 +12,7 @@ namespace platform {
 // The environment variable a wrapper sets.
 inline constexpr const char* kProgramNameVariable = "TANGRIM_PROGRAM_NAME";
 
-// Takes the name from TANGRIM_PROGRAM_NAME when it is one plain name
+// Takes the name from TANGRIM_PROGRAM_NAME when it is a short word
 // (letters, digits, '-', '_', '.', at most 64), else keeps `ownName`; the
 // name is then the one that programName() answers and that the layer's own
 // messages start with. The variable is removed, so that no program started

@@ -3,7 +3,9 @@
 # builds the programs (without the test suite) in build-package/ with the
 # compiler and linker flags of Debian's dpkg-buildflags (all hardening on)
 # and makes the .deb there with CPack, its programs stripped. Where lintian
-# is installed it checks the package, and an error or a warning fails it.
+# is installed it checks the package: an error or a warning fails it, and so
+# does an info tag that the README's packaging notes do not explain (or one
+# they explain that no longer comes).
 # Prints the package's path at the end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -49,6 +51,14 @@ if command -v lintian >/dev/null; then
   [ -z "$tags" ] || echo "$tags"
   if [ "$status" -ne 0 ]; then
     echo "package.sh: lintian found errors or warnings in the package (above)" >&2
+    exit 1
+  fi
+  # The info tags left are exactly those the README's packaging notes explain.
+  given=$(sed -nE 's/^I: [^:]+: (.*)$/\1/p' <<<"$tags" | sort)
+  explained=$(sed -nE 's/^\| `([a-z0-9-]+ [^`]*\[[^`]*\])` \|.*/\1/p' "$root/README.md" | sort)
+  if [ "$given" != "$explained" ]; then
+    echo "package.sh: the info tags are not those the README's packaging notes explain:" >&2
+    diff <(echo "$explained") <(echo "$given") | sed -n 's/^> /  not explained: /p; s/^< /  no longer given: /p' >&2
     exit 1
   fi
   echo "package.sh: lintian: no error, no warning"

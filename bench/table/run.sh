@@ -2,24 +2,36 @@
 # Table append speed and memory: creates a table of three fields (A20, $, D),
 # appends 1,000,000 records with all three fields put, and prints records/s
 # and the peak resident size. Goals: 5,000,000 records/s or more, peak RSS
-# under 10 MB, independent of the table's size.
+# under 10 MB, independent of the table's size. With BENCH_BASELINE=<commit>
+# the same program of that commit runs in turns with this build's (paired
+# rounds, bench/paired.sh); the ratio is of whole runs, which include the
+# making of the value texts.
 #
 #   bash bench/table/run.sh
 # Environment: BUILD_DIR (default build), RECORDS (default 1000000),
-# RUNS (default 5), TMPDIR for the table file.
+# BENCH_ROUNDS (default 15), BENCH_BASELINE, TMPDIR for the table file.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/bench/paired.sh"
 build=${BUILD_DIR:-$root/build}
 [[ $build = /* ]] || build=$root/$build
 records=${RECORDS:-1000000}
-runs=${RUNS:-5}
 
+bench_tools
 echo "== building table_append_bench (Release) in $build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" --target table_append_bench >/dev/null
+bench_build "$build" table_append_bench
+bench_baseline table_append_bench
 bench=$build/bench/table/table_append_bench
 
-for ((run = 1; run <= runs; ++run)); do
-  echo "== run $run of $runs"
-  "$bench" "$records" "${TMPDIR:-/tmp}"
-done
+echo "== one run: the program's own figures"
+"$bench" "$records" "${TMPDIR:-/tmp}"
+
+pair_reset
+pair_add table_append_bench "" "$bench" "$records" "${TMPDIR:-/tmp}"
+if [[ -n $BASELINE_BUILD ]]; then
+  pair_add "table_append_bench $BASELINE_NAME" "" \
+    "$BASELINE_BUILD/bench/table/table_append_bench" "$records" "${TMPDIR:-/tmp}"
+fi
+pair_run "Appending $records records of three fields"
+awk -v n="$records" -v t="$(pair_median table_append_bench)" \
+  'BEGIN { printf "   %.0f records/s over the whole run (median)\n", n / t }'

@@ -1,79 +1,94 @@
 #!/usr/bin/env bash
-# The unpacker against Debian's unzip on one archive of about 50 MB with a
-# few hundred members: each round extracts it with `unpacker /o` and with
-# `unzip -o -q` into empty directories, in an order that turns from round
-# to round. Prints the medians and the unpacker's speed against unzip
-# (goal: at least 0.8 times as fast).
+# The unpacker against Debian's unzip (unzip -o -q) and libarchive's bsdtar
+# (bsdtar -xf), in paired rounds (bench/paired.sh), on three cases:
+#   large     an archive of about 50 MB with a few hundred members, into an
+#             empty directory (goals: at most 0.5 times unzip's time, 0.8
+#             times bsdtar's);
+#   small     20,000 small files in 20 directories, about 11 MB packed, into
+#             an empty directory (goals: at most unzip's and bsdtar's time);
+#   existing  the same archive over the files it holds (goal: at most 1.2
+#             times unzip's time).
+# With BENCH_BASELINE=<commit> the unpacker of that commit runs in the
+# rounds too. Every tool extracts into the working directory.
 #
 #   bash bench/unpacker/run.sh
-# Environment: BUILD_DIR (default build), RUNS (rounds, default 9), MEMBERS
-# (default 380), TMPDIR for the archive and the extracted files.
+# Environment: BUILD_DIR (default build), BENCH_ROUNDS (rounds of the large
+# case, default 9), SMALL_ROUNDS (of the other two, default 5), MEMBERS
+# (of the large archive, default 380), BENCH_ONLY (large, small or
+# existing), BENCH_BASELINE, TMPDIR for the archives and the files.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/bench/paired.sh"
 build=${BUILD_DIR:-$root/build}
 [[ $build = /* ]] || build=$root/$build
-rounds=${RUNS:-9}
 members=${MEMBERS:-380}
+only=${BENCH_ONLY:-}
 
-"$root/scripts/setup.sh" --tests unzip
-
+bench_tools unzip libarchive-tools
 echo "== building the unpacker (Release) in $build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j 8 --target unpacker unpacker_bench_archive >/dev/null
+bench_build "$build" unpacker unpacker_bench_archive
+bench_baseline unpacker
 unpacker=$build/tools/unpacker/unpacker
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/unpacker_bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-archive=$work/BENCH.ZIP
-"$build/bench/unpacker/unpacker_bench_archive" "$archive" "$members"
-cat "$archive" >/dev/null  # into the page cache
+"$build/bench/unpacker/unpacker_bench_archive" "$work/BENCH.ZIP" "$members"
+"$build/bench/unpacker/unpacker_bench_archive" --small "$work/SMALL.ZIP"
+cat "$work"/*.ZIP >/dev/null  # into the page cache
 
-names=(unpacker unzip)
-commands=("$unpacker /o $archive" "unzip -o -q $archive")
-
-# Extracts with tool number $1 into an empty directory; prints seconds.
-timed() {
-  local out=$work/out_$1
-  rm -rf "$out" && mkdir "$out" && sync
-  local start end
-  start=$(date +%s%N)
-  (cd "$out" && ${commands[$1]})
-  end=$(date +%s%N)
-  awk -v ns=$((end - start)) 'BEGIN { printf "%.4f\n", ns / 1e9 }'
+# agree ARCHIVE: every tool extracts the same tree.
+agree() {
+  local tool
+  for tool in unpacker unzip bsdtar; do
+    rm -rf "$work/check_$tool" && mkdir "$work/check_$tool"
+    case $tool in
+      unpacker) (cd "$work/check_$tool" && "$unpacker" /o "$1") ;;
+      unzip) (cd "$work/check_$tool" && unzip -o -q "$1") ;;
+      bsdtar) (cd "$work/check_$tool" && bsdtar -xf "$1") ;;
+    esac
+  done
+  diff -r "$work/check_unpacker" "$work/check_unzip" >/dev/null &&
+    diff -r "$work/check_unpacker" "$work/check_bsdtar" >/dev/null ||
+    { echo "the extractions of $1 differ" >&2; exit 1; }
+  echo "== $(basename "$1"): $(stat -c %s "$1") bytes, $(find "$work/check_unpacker" -type f | wc -l) files," \
+    "$(du -sb "$work/check_unpacker" | cut -f1) bytes unpacked"
+  rm -rf "$work"/check_*
 }
 
-timed 0 >/dev/null && timed 1 >/dev/null  # warm-up, and a check that both agree
-diff -r "$work/out_0" "$work/out_1" >/dev/null || { echo "the two extractions differ" >&2; exit 1; }
-echo "== archive: $(stat -c %s "$archive") bytes, $members members," \
-  "$(du -sb "$work/out_0" | cut -f1) bytes unpacked; $rounds paired rounds"
+# extractRound ARCHIVE PREPARE TITLE [GOAL_UNZIP GOAL_BSDTAR]: the tools in
+# turns, each in the directory $work/out, after PREPARE (shell text run
+# there before each run).
+extractRound() {
+  local archive=$1 prepare=$2 title=$3
+  pair_reset
+  pair_add unpacker "$prepare" "$unpacker" /o "$archive"
+  if [[ -n $BASELINE_BUILD ]]; then
+    pair_add "unpacker $BASELINE_NAME" "$prepare" "$BASELINE_BUILD/tools/unpacker/unpacker" /o "$archive"
+  fi
+  pair_add "unzip -o -q" "$prepare" unzip -o -q "$archive"
+  pair_add "bsdtar -xf" "$prepare" bsdtar -xf "$archive"
+  if [[ -n ${4:-} ]]; then pair_goal "unzip -o -q" "$4"; fi
+  if [[ -n ${5:-} ]]; then pair_goal "bsdtar -xf" "$5"; fi
+  rm -rf "$work/out" && mkdir "$work/out"
+  (cd "$work/out" && pair_run "$title")
+}
 
-: >"$work/times.csv"
-for ((r = 1; r <= rounds; r++)); do
-  for ((i = 0; i < 2; i++)); do
-    k=$(((i + r) % 2))
-    echo "$r,${names[k]},$(timed "$k")" >>"$work/times.csv"
-  done
-  printf '.'
-done
-echo
+# Each run into an empty directory; what the one before wrote is on the
+# disk first, so that its write-back does not fall into the next run.
+emptied='find . -mindepth 1 -delete && sync'
 
-awk -F, -v rounds="$rounds" '
-  function median(list, n,    sorted, i, j, t) {
-    for (i = 1; i <= n; i++) sorted[i] = list[i]
-    for (i = 2; i <= n; i++)
-      for (j = i; j > 1 && sorted[j - 1] > sorted[j]; j--) {
-        t = sorted[j]; sorted[j] = sorted[j - 1]; sorted[j - 1] = t
-      }
-    return n % 2 ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
-  }
-  { time[$2, $1] = $3 }
-  END {
-    printf "%-10s %10s\n", "tool", "median s"
-    for (r = 1; r <= rounds; r++) { u[r] = time["unpacker", r]; z[r] = time["unzip", r] }
-    printf "%-10s %10.4f\n%-10s %10.4f\n", "unpacker", median(u, rounds), "unzip", median(z, rounds)
-    for (r = 1; r <= rounds; r++) ratio[r] = time["unzip", r] / time["unpacker", r]
-    m = median(ratio, rounds)
-    printf "\nunpacker speed against unzip -o -q (median of per-round ratios): %.2fx   goal >= 0.8x: %s\n",
-           m, (m >= 0.8 ? "met" : "NOT met")
-  }
-' "$work/times.csv"
+if [[ -z $only || $only = large ]]; then
+  agree "$work/BENCH.ZIP"
+  BENCH_ROUNDS=${BENCH_ROUNDS:-9} extractRound "$work/BENCH.ZIP" "$emptied" \
+    "$members members ($(stat -c %s "$work/BENCH.ZIP") bytes packed), into an empty directory" 0.5 0.8
+fi
+if [[ -z $only || $only = small || $only = existing ]]; then agree "$work/SMALL.ZIP"; fi
+if [[ -z $only || $only = small ]]; then
+  BENCH_ROUNDS=${SMALL_ROUNDS:-5} extractRound "$work/SMALL.ZIP" "$emptied" \
+    "20,000 small files in 20 directories, into an empty directory" 1.0 1.0
+fi
+if [[ -z $only || $only = existing ]]; then
+  # The warm-up round writes the files; every later run finds them there.
+  BENCH_ROUNDS=${SMALL_ROUNDS:-5} extractRound "$work/SMALL.ZIP" "sync" \
+    "20,000 small files in 20 directories, over the same files" 1.2
+fi

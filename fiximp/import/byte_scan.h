@@ -22,6 +22,11 @@ namespace fiximp::byte_scan {
 // NUL, as a NUL-terminated field buffer ends it.
 uint64_t textBits(const char* p, int length);
 
+// textBits of the `length` bytes (1 to 16) at `p` + `skip`, read from the
+// 16 bytes at `p`, every one of them readable (skip + length <= 16);
+// `runMask` has the low `length` bits set. One load, whatever the length.
+uint64_t textBitsIn16(const char* p, int skip, int length, uint64_t runMask);
+
 // The first byte below 32 in [p, end), or end.
 const unsigned char* firstControl(const unsigned char* p, const unsigned char* end);
 
@@ -82,6 +87,14 @@ inline uint64_t textBits(const char* p, int length) {
   return nuls == 0 ? bits : textBitsUpToNul(p, length);
 }
 
+inline uint64_t textBitsIn16(const char* p, int skip, int length, uint64_t runMask) {
+  const uint64_t low = loadWord(p), high = loadWord(p + 8);
+  const uint64_t nonBlank = byteBits(nonBlankBytes(low)) | byteBits(nonBlankBytes(high)) << 8;
+  const uint64_t nuls = byteBits(nulBytes(low)) | byteBits(nulBytes(high)) << 8;
+  if (((nuls >> skip) & runMask) != 0) return textBitsUpToNul(p + skip, length);
+  return (nonBlank >> skip) & runMask;
+}
+
 // The lowest byte flagged by the borrow test is always a true one (a
 // borrow only runs upwards from a byte that is itself below 32).
 inline const unsigned char* firstControl(const unsigned char* p, const unsigned char* end) {
@@ -137,6 +150,13 @@ inline uint64_t textBits(const char* p, int length) {
   return _mm_movemask_epi8(nuls) == 0 ? bits : portable::textBitsUpToNul(p, length);
 }
 
+inline uint64_t textBitsIn16(const char* p, int skip, int length, uint64_t runMask) {
+  const __m128i bytes = loadBytes(p);
+  const auto nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+  if (((nuls >> skip) & runMask) != 0) return portable::textBitsUpToNul(p + skip, length);
+  return (nonBlank16(bytes) >> skip) & runMask;
+}
+
 // A byte is below 32 when its top three bits are clear.
 inline const unsigned char* firstControl(const unsigned char* p, const unsigned char* end) {
   const __m128i topBits = _mm_set1_epi8(static_cast<char>(0xE0));
@@ -156,6 +176,10 @@ namespace fast = portable;
 #endif
 
 inline uint64_t textBits(const char* p, int length) { return fast::textBits(p, length); }
+
+inline uint64_t textBitsIn16(const char* p, int skip, int length, uint64_t runMask) {
+  return fast::textBitsIn16(p, skip, length, runMask);
+}
 
 inline const unsigned char* firstControl(const unsigned char* p, const unsigned char* end) {
   return fast::firstControl(p, end);

@@ -48,6 +48,27 @@ TEST(ByteScan, TextBitsOfEveryLength) {
   }
 }
 
+TEST(ByteScan, TextBitsInSixteenBytesAtEveryPlaceAndLength) {
+  std::mt19937 random(9);
+  for (int length = 1; length <= 16; ++length) {
+    for (int skip = 0; skip + length <= 16; ++skip) {
+      for (int trial = 0; trial < 60; ++trial) {
+        std::vector<unsigned char> bytes = randomBytes(random, 16, 60);
+        if (trial % 3 != 0)
+          for (unsigned char& b : bytes)
+            if (b == 0) b = 0x01;
+        const auto* chars = reinterpret_cast<const char*>(bytes.data());
+        const uint64_t mask = (uint64_t{1} << length) - 1;
+        const uint64_t expected = textBitsOneByOne(bytes.data() + skip, length);
+        ASSERT_EQ(byte_scan::portable::textBitsIn16(chars, skip, length, mask), expected)
+            << length << " from " << skip;
+        ASSERT_EQ(byte_scan::textBitsIn16(chars, skip, length, mask), expected)
+            << length << " from " << skip;
+      }
+    }
+  }
+}
+
 TEST(ByteScan, FirstControlByteAtEveryPlace) {
   std::mt19937 random(11);
   for (size_t size = 0; size <= 80; ++size) {

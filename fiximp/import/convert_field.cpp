@@ -7,10 +7,15 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "fiximp/import/byte_scan.h"
+#include "fiximp/import/field_scan.h"
 
 namespace fiximp {
 namespace {
+
+using field_scan::NumberScan;
+using field_scan::plainMonthFirstDate;
+using field_scan::trimmed;
+using field_scan::TrimmedField;
 
 // One buffer for the texts a conversion has to rewrite (up to 255
 // characters and a NUL). Most conversions change nothing: their texts are
@@ -18,8 +23,6 @@ namespace {
 char fieldBuffer[kFieldBufferChars + 1];
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-// isDigit as a number, for tests combined with '&' rather than '&&'.
-unsigned digitBit(char c) { return isDigit(c) ? 1u : 0u; }
 bool isDateSeparator(char c) { return c == '/' || c == '-'; }
 
 // The text stored and shown alike.
@@ -32,48 +35,6 @@ ConvertedField refused(std::string_view shown) { return {std::nullopt, shown}; }
 std::string_view written(size_t length) {
   fieldBuffer[length] = '\0';
   return {fieldBuffer, length};
-}
-
-// Padding is blanks, often many of them, and how many differs from record
-// to record. Fields of up to 64 columns are looked at many columns at a
-// time, without a branch per column (which the changing padding would keep
-// guessing wrong): every column that is not a blank gives one bit of a mask.
-constexpr int kMaskedColumns = 64;
-constexpr uint64_t kEightBlanks = 0x2020202020202020ULL;
-
-// Longer fields: the blanks at either end are skipped eight at a time.
-bool eightBlanks(const char* p) { return byte_scan::portable::loadWord(p) == kEightBlanks; }
-
-const char* trimEnd(const char* begin, const char* end) {
-  while (end - begin >= 8 && eightBlanks(end - 8)) end -= 8;
-  while (end > begin && end[-1] == ' ') --end;
-  return end;
-}
-
-const char* trimStart(const char* begin, const char* end) {
-  while (end - begin >= 8 && eightBlanks(begin)) begin += 8;
-  while (begin < end && *begin == ' ') ++begin;
-  return begin;
-}
-
-// A field's columns, and within them its text without the padding. The
-// text ends at the first NUL of the columns, as the field buffer's own NUL
-// would end it.
-struct TrimmedField {
-  const char* begin;  // the first column
-  const char* first;  // the first column that is not a blank
-  const char* end;    // behind the last column before any NUL that is not a blank
-};
-
-TrimmedField trimmed(const char* begin, int length) {
-  if (length <= kMaskedColumns) {
-    const uint64_t mask = byte_scan::textBits(begin, length);
-    if (mask == 0) return {begin, begin, begin};
-    return {begin, begin + std::countr_zero(mask), begin + kMaskedColumns - std::countl_zero(mask)};
-  }
-  const auto* nul = static_cast<const char*>(std::memchr(begin, '\0', static_cast<size_t>(length)));
-  const char* end = trimEnd(begin, nul != nullptr ? nul : begin + length);
-  return {begin, trimStart(begin, end), end};
 }
 
 // Where the groups of a date m/dd/yy, mm/dd/yyyy or yyyy/mm/dd end: group
@@ -126,29 +87,12 @@ std::string_view rewriteDate(std::string_view text, const DateShape& shape) {
   return written(static_cast<size_t>(out - fieldBuffer));
 }
 
-// The columns as cut, trailing blanks removed and leading blanks kept.
-std::string_view cut(const TrimmedField& columns) {
-  return {columns.begin, static_cast<size_t>(columns.end - columns.begin)};
-}
-
-// The most common dates, mm/dd/yy and mm/dd/yyyy with "/" and a month of
-// 01 to 12, pass as they stand. Recognised in one go (the same answer the
-// group by group check and rewriting below give them), without a loop
-// whose branches depend on the digits.
-bool plainMonthFirstDate(std::string_view text) {
-  if (text.size() != 8 && text.size() != 10) return false;
-  const char* t = text.data();
-  unsigned shape = digitBit(t[0]) & digitBit(t[1]) & (t[2] == '/') & digitBit(t[3]) & digitBit(t[4]) &
-                   (t[5] == '/') & digitBit(t[6]) & digitBit(t[7]);
-  if (text.size() == 10) shape &= digitBit(t[8]) & digitBit(t[9]);
-  const int month = (t[0] - '0') * 10 + (t[1] - '0');
-  return shape & (month >= 1) & (month <= 12);
-}
-
+// The plain dates pass as they stand: the group by group check and
+// rewriting below give them the same answer.
 ConvertedField convertDate(std::string_view text, const TrimmedField& columns) {
-  if (plainMonthFirstDate(text)) return same(text);
+  if (plainMonthFirstDate(text).plain) return same(text);
   DateShape shape;
-  if (!dateShape(text, shape) || !validDateLengths(text, shape)) return refused(cut(columns));
+  if (!dateShape(text, shape) || !validDateLengths(text, shape)) return refused(columns.cut());
   return same(rewriteDate(text, shape));
 }
 
@@ -191,50 +135,35 @@ ConvertedField checkedNumber(std::string_view cleaned) {
   return valid ? same(cleaned) : refused(cleaned);
 }
 
-enum class PlainNumber { kValid, kInvalid, kNotPlain };
-
-// Most numbers are plain: an optional "-", then digits with at most one
-// "." and no comma. A loop whose branches go the same way for every such
-// text (which the processor learns) settles them; any other character
-// leaves the text to the full check.
-PlainNumber plainNumber(std::string_view cleaned) {
-  const bool minus = !cleaned.empty() && cleaned[0] == '-';
-  bool point = false;
-  for (size_t i = minus ? 1 : 0; i < cleaned.size(); ++i) {
-    if (static_cast<unsigned char>(cleaned[i]) - unsigned{'0'} <= 9) continue;
-    if (cleaned[i] != '.' || point) return PlainNumber::kNotPlain;
-    point = true;
-  }
-  return cleaned.size() > (minus ? 1u : 0u) ? PlainNumber::kValid : PlainNumber::kInvalid;
-}
-
 ConvertedField convertNumber(std::string_view text) {
   const size_t skip = (text[0] == '$' || text[0] == '+') ? 1 : 0;
   const std::string_view cleaned = text.substr(skip);
-  switch (plainNumber(cleaned)) {
-    case PlainNumber::kValid: return same(cleaned);
-    case PlainNumber::kInvalid: return refused(cleaned);
-    case PlainNumber::kNotPlain: break;
-  }
-  return checkedNumber(cleaned);
+  // Most numbers are plain; the rest (commas among them) get the full check.
+  const NumberScan scan = field_scan::scanNumberByChars(cleaned);
+  if (!scan.plain) return checkedNumber(cleaned);
+  return scan.digits > 0 || scan.point ? same(cleaned) : refused(cleaned);
 }
 
 }  // namespace
 
-ConvertedField convertField(const char* record, const ImportField& field) {
-  const TrimmedField columns = trimmed(record + field.start - 1, field.length);
-  const std::string_view text(columns.first, static_cast<size_t>(columns.end - columns.first));
+ConvertedField convertColumns(const char* columns, int length, char kind) {
+  const TrimmedField field = trimmed(columns, length);
+  const std::string_view text = field.text();
   if (text.empty()) return same(text);
-  switch (field.kind) {
+  switch (kind) {
     case '$':
     case 'N':
     case 'S':
       return convertNumber(text);
     case 'D':
-      return convertDate(text, columns);
+      return convertDate(text, field);
     default:
-      return {text, cut(columns)};
+      return {text, field.cut()};
   }
+}
+
+ConvertedField convertField(const char* record, const ImportField& field) {
+  return convertColumns(record + field.start - 1, field.length, field.kind);
 }
 
 }  // namespace fiximp

@@ -28,4 +28,8 @@ struct ConvertedField {
 // (the field buffer is NUL-terminated), and is empty for a field of blanks.
 ConvertedField convertField(const char* record, const ImportField& field);
 
+// The same for the `length` columns at `columns` of a field whose type text
+// begins with `kind` (ImportField::kind).
+ConvertedField convertColumns(const char* columns, int length, char kind);
+
 }  // namespace fiximp

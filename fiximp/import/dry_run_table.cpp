@@ -2,23 +2,20 @@
 
 #include <algorithm>
 
-#include "fiximp/table/field_types.h"
-
 namespace fiximp {
 
-DryRunTable::DryRunTable(std::span<const uint16_t> typeWords, uint64_t room) : room_(room) {
-  int largest = 0;
-  for (uint16_t word : typeWords) {
-    fields_.push_back(Field{fieldStoreOf(kindOfTypeWord(word)), fieldSizeOf(word)});
-    largest = std::max(largest, fieldSizeOf(word));
-  }
-  record_.assign(static_cast<size_t>(largest), 0);
+DryRunTable::DryRunTable(std::span<const uint16_t> typeWords, uint64_t room)
+    : slots_(fieldSlotsOf(typeWords)), room_(room) {
+  size_t size = 0;
+  for (const FieldSlot& slot : slots_) size += slot.size;
+  record_.assign(size, 0);
 }
 
-bool DryRunTable::put(int fieldNumber, std::string_view text) {
-  if (fieldNumber < 1 || fieldNumber > static_cast<int>(fields_.size())) return false;
-  const Field& field = fields_[static_cast<size_t>(fieldNumber - 1)];
-  return field.store(text, record_.data(), field.size);
+uint8_t* DryRunTable::takeRecord() {
+  if (room_ == 0) return nullptr;
+  --room_;
+  std::fill(record_.begin(), record_.end(), uint8_t{0});
+  return record_.data();
 }
 
 }  // namespace fiximp

@@ -1,15 +1,14 @@
 // The table of a dry run (fiximp --check): it takes each record's values as
-// the import's table would, checking every text against its field's type
-// with the table library's own stores, and counts the records against the
-// room the table has; it keeps nothing.
+// the import's table would, through field slots of the table's types, so
+// every text meets the table library's own checks, and it counts the
+// records against the room the table has; it keeps nothing.
 #pragma once
 
 #include <cstdint>
 #include <span>
-#include <string_view>
 #include <vector>
 
-#include "fiximp/table/field_encoding.h"
+#include "fiximp/table/record_slots.h"
 
 namespace fiximp {
 
@@ -19,24 +18,16 @@ class DryRunTable {
   // many records the table could take (appendRoom).
   DryRunTable(std::span<const uint16_t> typeWords, uint64_t room);
 
-  // As appendBlankRecord: false when the table would have no room for it.
-  bool takeRecord() {
-    if (room_ == 0) return false;
-    --room_;
-    return true;
-  }
+  // The slots of the table's fields, as tableFieldSlots gives them.
+  std::span<const FieldSlot> slots() const { return slots_; }
 
-  // As putFieldText answers: false for a field the table does not have or a
-  // text its type refuses. fieldNumber counts from 1.
-  bool put(int fieldNumber, std::string_view text);
+  // As appendBlankRecordBytes: a blank record to fill through the slots,
+  // the same one each time, or nullptr when the table would have no room.
+  uint8_t* takeRecord();
 
  private:
-  struct Field {
-    FieldStore store;
-    int size;
-  };
-  std::vector<Field> fields_;
-  std::vector<uint8_t> record_;  // room for the largest field; its bytes mean nothing
+  std::vector<FieldSlot> slots_;
+  std::vector<uint8_t> record_;  // one record; what is stored in it is never read
   uint64_t room_;
 };
 

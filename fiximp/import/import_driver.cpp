@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "fiximp/import/break_flag.h"
-#include "fiximp/import/convert_field.h"
 #include "fiximp/import/dry_run_table.h"
 #include "fiximp/import/exception_report.h"
 #include "fiximp/import/fatal_stop.h"
+#include "fiximp/import/field_plan.h"
 #include "fiximp/import/field_table.h"
 #include "fiximp/import/import_progress.h"
 #include "fiximp/import/import_table.h"
@@ -20,6 +21,7 @@
 #include "fiximp/screen/screen.h"
 #include "fiximp/spec/abort_on_file_error.h"
 #include "fiximp/spec/import_spec.h"
+#include "fiximp/table/record_slots.h"
 #include "fiximp/table/table.h"
 #include "platform/console_stream.h"
 #include "platform/dos_file.h"
@@ -60,49 +62,58 @@ void reportException(ImportCounts& counts, const ImportField& field, std::string
 }
 
 // Where the loop puts its records: the table, or the stand-in of a dry run.
+// Each hands out a blank record's bytes to store the fields in.
 struct TableTarget {
   TableHandle* table;
-  void appendRecord() {
-    if (appendBlankRecord(table) < 0) appendFailed();
+  std::span<const FieldSlot> slots() const { return tableFieldSlots(table); }
+  uint8_t* appendRecord() {
+    uint8_t* bytes = appendBlankRecordBytes(table);
+    if (bytes == nullptr) appendFailed();
+    return bytes;
   }
-  bool put(int fieldNumber, std::string_view text) { return putFieldText(table, fieldNumber, text); }
 };
 
 struct DryRunTarget {
   DryRunTable& table;
-  void appendRecord() {
-    if (!table.takeRecord()) fatalStop("Out of Table Range");
+  std::span<const FieldSlot> slots() const { return table.slots(); }
+  uint8_t* appendRecord() {
+    uint8_t* bytes = table.takeRecord();
+    if (bytes == nullptr) fatalStop("Out of Table Range");
+    return bytes;
   }
-  bool put(int fieldNumber, std::string_view text) { return table.put(fieldNumber, text); }
 };
 
-template <typename Target>
-void storeFields(Target& target, const char* record, const std::vector<ImportField>& fields,
-                 ImportCounts& counts) {
-  for (size_t i = 0; i < fields.size(); ++i) {
-    const ConvertedField field = convertField(record, fields[i]);
-    if (!field.text)
-      reportException(counts, fields[i], field.shown);
-    else if (!field.text->empty() && !target.put(static_cast<int>(i) + 1, *field.text))
-      reportException(counts, fields[i], field.shown);
+// Each field of the current record that could not be stored, reported.
+class ExceptionReports final : public RefusedFields {
+ public:
+  ExceptionReports(const std::vector<ImportField>& fields, ImportCounts& counts)
+      : fields_(fields), counts_(counts) {}
+  void refused(size_t field, std::string_view shown) override {
+    reportException(counts_, fields_[field], shown);
   }
-}
+
+ private:
+  const std::vector<ImportField>& fields_;
+  ImportCounts& counts_;
+};
 
 // Inlined into its caller, as it is called once: the loop then keeps its
 // state in registers (a call of its own costs it some 3% of an import).
 template <typename Target>
 [[gnu::always_inline]] inline ImportOutcome importLoop(Target& target, SourceRecordReader& reader,
                          const std::vector<ImportField>& fields) {
+  const FieldPlan plan(fields, target.slots(), reader.recordLength());
   installBreakHandler();
   hideCursor();
   ImportCounts counts;
+  ExceptionReports reports(fields, counts);
   ImportProgress progress(batchMode);
   const bool watched = progress.watched();
   while (!importInterrupted && reader.next()) {
-    target.appendRecord();
+    uint8_t* recordBytes = target.appendRecord();
     if (watched && counts.recordsImported % ImportProgress::kEvery == 0)
       progress.beforeRecord(counts.recordsImported);
-    storeFields(target, reader.record(), fields, counts);
+    plan.storeRecord(reader.record(), recordBytes, reports);
     ++counts.recordsImported;
   }
   ImportProgress::erase();

@@ -2,50 +2,10 @@
 
 #include <cstring>
 
-#include "fiximp/import/source_bytes.h"
-#include "fiximp/import/source_reader.h"
-
 namespace fiximp {
-namespace {
-
-constexpr bool isLineEnd(unsigned char c) { return c == kCarriageReturn || c == kLineFeed; }
-
-}  // namespace
 
 SourceRecordReader::SourceRecordReader(int recordLength)
     : record_(static_cast<size_t>(recordLength), ' '), current_(record_.data()) {}
-
-bool SourceRecordReader::next() {
-  if (ended_) return false;
-  return lineInBuffer() || assembleRecord();
-}
-
-// A CR ends the line; a LF right behind it is part of the same line end,
-// also when it starts the next block. The buffer is then used up, so the
-// next record is put together byte by byte, and that looks at the LF.
-void SourceRecordReader::endLineAtCarriageReturn() {
-  const std::span<const unsigned char> ahead = bufferedSourceBytes();
-  if (ahead.empty())
-    lineFeedPending_ = true;
-  else if (ahead[0] == kLineFeed)
-    skipSourceBytes(1);
-}
-
-// Most lines are no shorter than the record and lie whole in the buffer,
-// line end included: then the record is the line's first columns
-// where they stand, and nothing is copied.
-bool SourceRecordReader::lineInBuffer() {
-  const std::span<const unsigned char> ahead = bufferedSourceBytes();
-  if (ahead.empty()) return false;
-  const unsigned char* from = ahead.data();
-  const unsigned char* end = from + ahead.size();
-  const unsigned char* to = plainRunEnd(from, end);
-  if (to == end || !isLineEnd(*to) || to - from < recordLength()) return false;
-  current_ = reinterpret_cast<const char*>(from);
-  skipSourceBytes(static_cast<size_t>(to - from) + 1);
-  if (*to == kCarriageReturn) endLineAtCarriageReturn();
-  return true;
-}
 
 // Blanks behind the stored characters, up to the record length.
 void SourceRecordReader::padFrom(int stored) {

@@ -6,6 +6,9 @@
 
 #include <vector>
 
+#include "fiximp/import/source_bytes.h"
+#include "fiximp/import/source_reader.h"
+
 namespace fiximp {
 
 class SourceRecordReader {
@@ -18,17 +21,45 @@ class SourceRecordReader {
   SourceRecordReader& operator=(const SourceRecordReader&) = delete;
 
   // Reads the next record; false when the input is finished.
-  bool next();
+  bool next() {
+    if (ended_) return false;
+    return lineInBuffer() || assembleRecord();
+  }
   // The current record: exactly recordLength() characters, no NUL. Valid
   // until the next call of next() (it may lie in the source reader's buffer).
   const char* record() const { return current_; }
   int recordLength() const { return static_cast<int>(record_.size()); }
 
  private:
-  bool lineInBuffer();
+  // Most lines are no shorter than the record and lie whole in the buffer,
+  // line end included: then the record is the line's first columns where
+  // they stand, and nothing is copied. Taken in where next() is called.
+  bool lineInBuffer() {
+    const SourceReader& r = sourceReader;
+    if (r.position >= r.fill) return false;
+    const unsigned char* from = r.buffer + r.position;
+    const unsigned char* end = r.buffer + r.fill;
+    const unsigned char* to = plainRunEnd(from, end);
+    if (to == end || !isLineEnd(*to) || to - from < recordLength()) return false;
+    current_ = reinterpret_cast<const char*>(from);
+    skipSourceBytes(static_cast<size_t>(to - from) + 1);
+    if (*to == kCarriageReturn) endLineAtCarriageReturn();
+    return true;
+  }
+  static constexpr bool isLineEnd(unsigned char c) { return c == kCarriageReturn || c == kLineFeed; }
+
   bool assembleRecord();
   void padFrom(int stored);
-  void endLineAtCarriageReturn();
+  // A CR ends the line; a LF right behind it is part of the same line end,
+  // also when it starts the next block. The buffer is then used up, so the
+  // next record is put together byte by byte, and that looks at the LF.
+  void endLineAtCarriageReturn() {
+    const SourceReader& r = sourceReader;
+    if (r.position >= r.fill)
+      lineFeedPending_ = true;
+    else if (r.buffer[r.position] == kLineFeed)
+      skipSourceBytes(1);
+  }
 
   std::vector<char> record_;  // a record put together from its bytes
   const char* current_;       // record_, or a whole line in the reader's buffer

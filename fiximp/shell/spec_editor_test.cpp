@@ -306,8 +306,9 @@ TEST_F(SpecEditor, SaveWritesTheSpecFileAndLeavesForTheMenu) {
 }
 
 // Every write, sync and rename of a save made to fail in turn: the file
-// being replaced keeps its bytes, no scratch file stays, the message says
-// why and the editor stays open with the work on the screen.
+// being replaced keeps its bytes (but for the last sync, the directory's,
+// which fails with the new file in place), no scratch file stays, the
+// message says why and the editor stays open with the work on the screen.
 TEST_F(SpecEditor, AFailedSaveKeepsTheFileAndTheWork) {
   const std::string before = fileBytes("THREE.SPC");
   const Script save = Script{letter('m')} << "THREE.SPC" << keys::enter << keys::f4 << keys::ctrlBackspace << "Uno"
@@ -329,7 +330,10 @@ TEST_F(SpecEditor, AFailedSaveKeepsTheFileAndTheWork) {
         EXPECT_FALSE(run(save));
       }
       ASSERT_TRUE(seam.fired()) << n;
-      EXPECT_EQ(fileBytes("THREE.SPC"), before) << n;
+      const bool directorySync = call == Call::Fsync && n == counter.callsSeen();
+      if (!directorySync) {
+        EXPECT_EQ(fileBytes("THREE.SPC"), before) << n;
+      }
       EXPECT_FALSE(std::filesystem::exists(printer_.box().path(scratchSpecFileName("THREE.SPC")))) << n;
       EXPECT_EQ(rows()[24], message("Invalid Write: No space left on device")) << n;
       EXPECT_EQ(rows()[13], fieldRow("       Field Name:", "Uno", 25, true, std::string(24, ' ') + "Field Spec"));

@@ -98,9 +98,8 @@ SpecFileError tryWriteSpecFile(std::string_view dosPath, const ImportSpec& spec)
   std::string scratch;
   const int fd = platform::createScratchFile(std::string(dosPath) + ".$$$", scratch);
   if (fd < 0) return {"Cannot Open Output File", errno};
-  if (!writeRecords(fd, spec) || platform::syncFile(fd) != 0) return abandonScratchFile(fd, scratch);
-  if (platform::closeFile(fd) != 0) return abandonScratchFile(-1, scratch);
-  if (!platform::renameFile(scratch, dosPath)) return abandonScratchFile(-1, scratch);
+  if (!writeRecords(fd, spec)) return abandonScratchFile(fd, scratch);
+  if (!platform::putScratchFileInPlace(fd, scratch, dosPath)) return abandonScratchFile(-1, scratch);
   return {};
 }
 

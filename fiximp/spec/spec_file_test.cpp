@@ -11,6 +11,7 @@
 #include "fiximp/spec/spec_file_format.h"
 #include "platform/dos_path.h"
 #include "platform/testing/faulty_file_seam.h"
+#include "platform/testing/power_cut_file_seam.h"
 #include "platform/testing/scratch_directory.h"
 
 namespace fiximp {
@@ -137,7 +138,8 @@ TEST_F(SpecFileIo, UnwritableTargetIsLeftAlone) {
 }
 
 // Every file call of a write that fails, one at a time, stops the program
-// and leaves the previous spec file byte for byte as it was.
+// and leaves the previous spec file byte for byte as it was; only the
+// directory's open and sync, once the new file is in place, leave the new one.
 TEST_F(SpecFileIo, FailedWriteLeavesThePreviousFileIntact) {
   const Bytes previous = encodeSpecFile(sampleSpec(1));
   const ImportSpec next = sampleSpec(4);
@@ -163,20 +165,41 @@ TEST_F(SpecFileIo, FailedWriteLeavesThePreviousFileIntact) {
     fs::remove(host("COUNT.SPC"));
     ASSERT_GT(calls, 0);
     for (int n = 1; n <= calls; ++n) {
+      // The directory is opened and synced last, with the new file in place.
+      const bool directorySync = (kind.call == Call::Fsync || kind.call == Call::Open) && n == calls;
+      const std::string message = directorySync ? "Invalid Write: Input/output error" : kind.message;
       EXPECT_EXIT(
           {
             FaultyFileSeam seam(kind.call, n);
             platform::ScopedFileSeam scoped(seam);
             writeSpecFile("C:\\SPEC.SPC", next);
           },
-          ::testing::ExitedWithCode(3), std::string("^fiximp: ") + kind.message + "\nAbnormal program termination\n$")
+          ::testing::ExitedWithCode(3), "^fiximp: " + message + "\nAbnormal program termination\n$")
           << "call " << n;
-      EXPECT_EQ(get("SPEC.SPC"), previous) << "call " << n;
+      EXPECT_EQ(get("SPEC.SPC"), directorySync ? encodeSpecFile(next) : previous) << "call " << n;
       EXPECT_EQ(names(), std::vector<std::string>{"SPEC.SPC"}) << "call " << n;
     }
   }
   writeSpecFile("C:\\SPEC.SPC", next);
   EXPECT_EQ(get("SPEC.SPC"), encodeSpecFile(next));
+}
+
+// A power cut at any point of a save leaves the previous file or the new
+// one, whole; once the save has returned, the new one.
+TEST_F(SpecFileIo, APowerCutLeavesThePreviousFileOrTheNewOne) {
+  const Bytes previous = encodeSpecFile(sampleSpec(1));
+  const Bytes next = encodeSpecFile(sampleSpec(100));  // two pages
+  put("SPEC.SPC", previous);
+  platform::testing::PowerCutFileSeam seam(dir_);
+  {
+    platform::ScopedFileSeam scoped(seam);
+    writeSpecFile("C:\\SPEC.SPC", sampleSpec(100));
+  }
+  const std::size_t saved = seam.position();
+  platform::testing::sweepPowerCuts(seam, [&](std::size_t cut, const std::string& what) {
+    const Bytes now = get("SPEC.SPC");
+    EXPECT_TRUE(now == next || (cut < saved && now == previous)) << what;
+  });
 }
 
 }  // namespace

@@ -34,6 +34,18 @@ int writeBlocks(TableHandle& t, uint16_t first, const uint8_t* bytes, size_t cou
   return written == static_cast<long>(size) ? 0 : table_error::blockWrite;
 }
 
+// Blocks written are sent on to the disk a megabyte at a time, without
+// waiting, so that a commit's sync waits only for the last of them.
+constexpr int64_t writebackBytes = 1 << 20;
+
+void sendOnToDisk(TableHandle& t, int64_t position, size_t size) {
+  if (position != t.writebackEnd) t.writebackStart = position;  // the rest waits for the commit
+  t.writebackEnd = position + static_cast<int64_t>(size);
+  if (t.writebackEnd - t.writebackStart < writebackBytes) return;
+  platform::startWriteback(t.fd, t.writebackStart, t.writebackEnd - t.writebackStart);
+  t.writebackStart = t.writebackEnd;
+}
+
 int refuse(const char* problem) {
   tableProblem = problem;
   return table_error::blockRead;
@@ -101,6 +113,7 @@ int writeBackBlock(TableHandle& t) {
 int flushStagedBlocks(TableHandle& t) {
   if (t.stagedCount == 0) return 0;
   if (int code = writeBlocks(t, t.stagedFirst, t.staged.data(), t.stagedCount)) return code;
+  sendOnToDisk(t, positionOf(t, t.stagedFirst), t.stagedCount * t.block.size());
   t.stagedCount = 0;
   return 0;
 }

@@ -34,9 +34,6 @@ std::string decodeAlpha(std::span<const uint8_t> field) {
 }
 
 // ---- S
-void encodeShort(int16_t value, uint8_t* field) {
-  storeBe16(field, static_cast<uint16_t>(static_cast<uint16_t>(value) ^ kShortBias));
-}
 std::string decodeShort(std::span<const uint8_t> field) { return std::to_string(shortOfField(field)); }
 
 // ---- D
@@ -70,9 +67,6 @@ int32_t dayNumberOfDate(const DateValue& date) {
          (date.month > 2 && year.leap);
 }
 
-void encodeDate(const DateValue& date, uint8_t* field) {
-  storeBe32(field, static_cast<uint32_t>(dayNumberOfDate(date)) ^ kDateBias);
-}
 std::string decodeDate(std::span<const uint8_t> field) {
   CalendarDate date = dateOfDayNumber(dayNumberOfField(field));
   char text[40];
@@ -82,11 +76,6 @@ std::string decodeDate(std::span<const uint8_t> field) {
 }
 
 // ---- N and $
-void encodeDouble(double value, uint8_t* field) {
-  uint64_t bits = std::bit_cast<uint64_t>(value);
-  bits = value >= 0 ? (bits & ~kDoubleTop) | kDoubleTop : ~bits;  // -0.0 >= 0 holds
-  storeBe64(field, bits);
-}
 std::string decodeDouble(std::span<const uint8_t> field) {
   char text[40];
   auto result = std::to_chars(text, text + sizeof text, numberOfField(field));
@@ -105,7 +94,7 @@ std::string hexBytes(std::span<const uint8_t> field) {
 
 inline bool encodeNumber(std::string_view text, bool money, uint8_t* field) {
   const std::optional<double> value = numberValueOf(text, money);
-  if (value) encodeDouble(*value, field);
+  if (value) encodeNumberValue(*value, field);
   return value.has_value();
 }
 
@@ -155,11 +144,11 @@ bool encodeAs(std::string_view text, uint8_t* field, int size) {
       return true;
     } else if constexpr (kKind == FieldKind::Short) {
       auto value = shortValueOf(text);
-      if (value) encodeShort(*value, field);
+      if (value) encodeShortValue(*value, field);
       return value.has_value();
     } else if constexpr (kKind == FieldKind::Date) {
       auto value = dateValueOf(text);
-      if (value) encodeDate(*value, field);
+      if (value) encodeDateValue(*value, field);
       return value.has_value();
     } else {
       return encodeNumber(text, kKind == FieldKind::Money, field);
@@ -168,6 +157,20 @@ bool encodeAs(std::string_view text, uint8_t* field, int size) {
 }
 
 }  // namespace
+
+void encodeShortValue(int16_t value, uint8_t* field) {
+  storeBe16(field, static_cast<uint16_t>(static_cast<uint16_t>(value) ^ kShortBias));
+}
+
+void encodeDateValue(const DateValue& date, uint8_t* field) {
+  storeBe32(field, static_cast<uint32_t>(dayNumberOfDate(date)) ^ kDateBias);
+}
+
+void encodeNumberValue(double value, uint8_t* field) {
+  uint64_t bits = std::bit_cast<uint64_t>(value);
+  bits = value >= 0 ? (bits & ~kDoubleTop) | kDoubleTop : ~bits;  // -0.0 >= 0 holds
+  storeBe64(field, bits);
+}
 
 bool encodeFieldValue(FieldKind kind, std::string_view text, uint8_t* field, int size) {
   return fieldStoreOf(kind)(text, field, size);

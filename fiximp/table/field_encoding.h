@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "fiximp/table/field_text.h"
 #include "fiximp/table/field_types.h"
 
 namespace fiximp {
@@ -43,6 +44,14 @@ bool encodeFieldValue(FieldKind kind, std::string_view text, uint8_t* field, int
 // storing a value does not ask for the kind again.
 using FieldStore = bool (*)(std::string_view text, uint8_t* field, int size);
 FieldStore fieldStoreOf(FieldKind kind);
+
+// The bytes of values already read, for a caller whose own scan of the
+// text gave the value that the checks of field_text.h would give (the
+// import, which checks and reads a field's text in one pass). Each fills
+// its type's whole field: 2 bytes for S, 4 for D, 8 for N and $.
+void encodeShortValue(int16_t value, uint8_t* field);
+void encodeDateValue(const DateValue& date, uint8_t* field);  // a date dateValueOf gives
+void encodeNumberValue(double value, uint8_t* field);
 
 // Whether a field's bytes are the blank (all zero), for every type.
 bool fieldIsBlank(std::span<const uint8_t> field);

@@ -72,8 +72,8 @@ std::optional<double> generalDecimalValue(std::string_view digits) {
     if (point) ++decimals;
   }
   if (!anyDigit) return std::nullopt;
-  if (significant <= 19 && mantissa <= kExactMantissa && decimals <= 22)
-    return static_cast<double>(mantissa) / kPowersOfTen[decimals];
+  if (significant <= 19 && mantissa <= kExactMantissa && decimals <= kExactDecimals)
+    return exactDecimalValue(mantissa, decimals);
   return libraryDecimalValue(digits);
 }
 

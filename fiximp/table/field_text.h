@@ -33,6 +33,21 @@ struct DateValue {
 // mix; month and day 1 or 2 digits; year 0 to 99 or 1900 to 2100.
 std::optional<DateValue> dateValueOf(std::string_view text);
 
+// For a caller whose own scan of a text found its parts (the import):
+// the value the readers above give for them.
+//
+// Decimal digits read as the integer `mantissa` with `decimals` of them
+// behind the point: the nearest double, for a mantissa of at most
+// kExactMantissa and at most kExactDecimals decimals. Both are then exact
+// doubles, so one division rounds once, as the C library's reading does.
+inline constexpr uint64_t kExactMantissa = uint64_t{1} << 53;  // every integer up to it is a double
+inline constexpr int kExactDecimals = 22;
+inline double exactDecimalValue(uint64_t mantissa, int decimals);
+
+// A date of these numbers, the year as the value of its digits (0 to 99
+// are 1900 to 1999): checked as dateValueOf checks the numbers it reads.
+inline std::optional<DateValue> dateValueOfNumbers(int month, int day, int yearDigits);
+
 // ---- The common cases of the readers, defined here so that the encoders,
 // which run once for every field stored, can take them in; whatever these
 // do not settle goes to the general readings in field_text.cpp, which give
@@ -60,10 +75,9 @@ inline bool isNegative(std::string_view text, size_t signEnd) {
 // nearest double; nothing for any other text.
 std::optional<double> generalDecimalValue(std::string_view digits);
 
-inline constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-inline constexpr uint64_t kExactMantissa = uint64_t{1} << 53;  // every integer up to it is a double
+inline constexpr double kPowersOfTen[kExactDecimals + 1] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The same for the texts of everyday amounts: at most 19 characters, so
 // the digits fit a 64-bit integer however they are placed, read in one
@@ -88,7 +102,7 @@ inline std::optional<double> decimalValue(std::string_view digits) {
   }
   const size_t decimals = pointAt == size ? 0 : size - pointAt - 1;
   if (size == (pointAt != size) || mantissa > kExactMantissa) return generalDecimalValue(digits);
-  return static_cast<double>(mantissa) / kPowersOfTen[decimals];
+  return exactDecimalValue(mantissa, static_cast<int>(decimals));
 }
 
 // Dates of any shape, read element by element.
@@ -169,6 +183,15 @@ inline std::optional<double> numberValueOf(std::string_view text, bool money) {
   return isNegative(text, start) ? -*value : *value;
 }
 
+inline double exactDecimalValue(uint64_t mantissa, int decimals) {
+  return static_cast<double>(mantissa) / field_text_internal::kPowersOfTen[decimals];
+}
+
+inline std::optional<DateValue> dateValueOfNumbers(int month, int day, int yearDigits) {
+  using namespace field_text_internal;
+  return checkedDate(month, day, yearOf(yearDigits));
+}
+
 // The common shapes mm/dd/yy and mm/dd/yyyy are read in one go; the
 // reading element by element gives them the same month, day and year.
 inline std::optional<DateValue> dateValueOf(std::string_view text) {
@@ -181,7 +204,7 @@ inline std::optional<DateValue> dateValueOf(std::string_view text) {
     if (!isDigit(text[8]) || !isDigit(text[9])) return std::nullopt;
     year = year * 100 + twoDigits(text.data() + 8);
   }
-  return checkedDate(twoDigitsAt(digits, 0), twoDigitsAt(digits, 3), yearOf(year));
+  return dateValueOfNumbers(twoDigitsAt(digits, 0), twoDigitsAt(digits, 3), year);
 }
 
 }  // namespace fiximp

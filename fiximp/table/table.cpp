@@ -64,21 +64,13 @@ int checkFields(std::span<const std::string> names, std::span<const std::string>
   return 0;
 }
 
-int writeHeader(int fd, const TableHeader& header) {
-  if (platform::seekFile(fd, 0, SEEK_SET) != 0) return table_error::lseekFailed;
-  auto size = static_cast<long>(header.bytes.size());
-  if (platform::writeFile(fd, header.bytes.data(), header.bytes.size()) != size)
-    return table_error::headerWrite;
-  return 0;
-}
-
 // A handle for an open file; on running out of memory the file is closed.
 TableHandle* newHandle(int fd, TableHeader&& header, bool readOnly) try {
   auto table = std::make_unique<TableHandle>();
   table->fd = fd;
   table->readOnly = readOnly;
   table->header = std::move(header);
-  table->fields = fieldSlotsOf(table->header);
+  table->fields = fieldSlotsOf(table->header.typeWords);
   table->blockCapacity = table->header.blockBytes() - block_layout::headSize;
   table->block.assign(static_cast<size_t>(table->header.blockBytes()), 0);
   table->spare.assign(table->block.size(), 0);
@@ -92,38 +84,9 @@ TableHandle* newHandle(int fd, TableHeader&& header, bool readOnly) try {
 }
 
 int createFile(std::string_view name, bool replace, const TableHeader& header, int& fd) {
-  TableFile file = createTableFile(std::string(name) + ".db", replace);
+  TableFile file = createTableFile(std::string(name) + ".db", replace, header.bytes);
   fd = file.fd;
-  if (fd < 0) return file.code;
-  if (int code = writeHeader(fd, header)) return closeWith(fd, code);
-  return 0;
-}
-
-// The header of an open table file, read and checked.
-int readHeader(int fd, TableHeader& header) {
-  int64_t length = platform::seekFile(fd, 0, SEEK_END);
-  if (length < 0 || platform::seekFile(fd, 0, SEEK_SET) != 0) return table_error::lseekFailed;
-  std::vector<uint8_t> bytes(header_layout::fixedPartSize);
-  long got = platform::readFull(fd, bytes.data(), bytes.size());
-  if (got != static_cast<long>(bytes.size())) {
-    if (got >= 0) tableProblem = "the file is shorter than a header";
-    return table_error::headerRead;
-  }
-  decodeFixedPart(bytes, header);
-  if (header.passwordWord != 0) return table_error::passwordProtected;
-  if (header.headerSize > bytes.size()) {
-    size_t have = bytes.size();
-    bytes.resize(header.headerSize);
-    got = platform::readFull(fd, bytes.data() + have, bytes.size() - have);
-    if (got < 0) return table_error::headerRead;
-    bytes.resize(have + static_cast<size_t>(got));
-  }
-  DecodeStatus status = decodeHeader(bytes, static_cast<uint64_t>(length), header);
-  if (!status.isOk()) {
-    tableProblem = status.reason();
-    return table_error::headerRead;
-  }
-  return 0;
+  return fd < 0 ? file.code : 0;
 }
 
 // Releases a handle whose open failed after it was made.
@@ -141,7 +104,7 @@ int openWithHeader(std::string_view fileName, TableAccess access, int& fd, Table
   fd = file.fd;
   int code;
   try {
-    code = readHeader(fd, header);
+    code = readTableHeader(fd, header, HeaderCheck::Whole);
   } catch (const std::bad_alloc&) {  // the file must be closed all the same
     code = table_error::noMemory;
   }
@@ -186,10 +149,10 @@ TableHandle* createHandle(std::string_view name, std::span<const std::string> fi
 
 }  // namespace
 
-std::vector<FieldSlot> fieldSlotsOf(const TableHeader& header) {
+std::vector<FieldSlot> fieldSlotsOf(std::span<const uint16_t> typeWords) {
   std::vector<FieldSlot> slots;
   int offset = 0;
-  for (uint16_t word : header.typeWords) {
+  for (uint16_t word : typeWords) {
     const FieldKind kind = kindOfTypeWord(word);
     slots.push_back(FieldSlot{static_cast<uint16_t>(offset),
                               static_cast<uint16_t>(fieldSizeOf(word)), kind, fieldStoreOf(kind)});
@@ -275,13 +238,17 @@ TableHandle* openTableFileForReading(std::string_view fileName) {
   return open(fileName, TableAccess::Read);
 }
 
+std::span<const FieldSlot> tableFieldSlots(const TableHandle* table) {
+  if (!validHandle(table)) return {};
+  return table->fields;
+}
+
 bool putFieldText(TableHandle* table, int fieldNumber, std::string_view text) {
   if (!validHandle(table) || table->currentRecord == 0 || table->currentBlock == 0) return false;
   if (table->readOnly) return false;
   if (fieldNumber < 1 || fieldNumber > static_cast<int>(table->fields.size())) return false;
   const FieldSlot& slot = table->fields[static_cast<size_t>(fieldNumber - 1)];
-  uint8_t* record = table->block.data() + block_layout::headSize + table->recordOffset;
-  if (!slot.store(text, record + slot.offset, slot.size)) return false;
+  if (!slot.store(text, currentRecordBytes(*table) + slot.offset, slot.size)) return false;
   table->flags |= blockChanged;
   return true;
 }
@@ -297,13 +264,14 @@ bool hasChanges(const TableHandle& t) {
 int closeTable(TableHandle* table) {
   tableProblem = "";
   if (!validHandle(table)) return lastTableError = table_error::badHandle;
-  if (hasChanges(*table)) {
-    if (int code = commitTable(*table)) return lastTableError = code;
-  }
+  // After a failed sync nothing can be committed any more: the handle is
+  // released all the same, as after a failed close.
+  const int committed = hasChanges(*table) ? commitTable(*table) : 0;
+  if (committed != 0 && !table->committed.syncFailed) return lastTableError = committed;
   int closed = platform::closeFile(table->fd);
   table->signature = 0;
   delete table;
-  return lastTableError = closed == 0 ? table_error::none : table_error::closeFailed;
+  return lastTableError = closed == 0 && committed == 0 ? table_error::none : table_error::closeFailed;
 }
 
 std::string tableErrorText() { return tableErrorText(lastTableError); }

@@ -84,9 +84,11 @@ long appendBlankRecord(TableHandle* table);
 // fieldNumber counts from 1; false if the text is not valid for the field,
 // or if there is no current record.
 bool putFieldText(TableHandle* table, int fieldNumber, std::string_view text);
-// Commits what changed (table_commit.h) and releases the
-// handle. A failure to write (codes 9, 12, 14, 20) leaves the handle open
-// and usable; after code 13 the handle is released all the same.
+// Commits what changed (table_commit.h), which returns once it is on the
+// disk, and releases the handle. A failure to write (codes 9, 12, 14, 20)
+// leaves the handle open and usable; after code 13 (the file could not be
+// closed, or a sync failed, after which nothing can be committed) the
+// handle is released all the same.
 int closeTable(TableHandle* table);
 // origin 0: from the first record, 1: from the current, 2: from the last.
 // A seek that fails leaves the current record as it was where it can.

@@ -6,6 +6,7 @@
 
 #include "fiximp/table/block_io.h"
 #include "fiximp/table/data_block.h"
+#include "fiximp/table/record_slots.h"
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_commit.h"
 #include "fiximp/table/table_errors.h"
@@ -154,6 +155,11 @@ long appendBlankRecord(TableHandle* table) {
   table->flags |= headerChanged;
   lastTableError = table_error::none;
   return static_cast<long>(table->currentRecord);
+}
+
+uint8_t* appendBlankRecordBytes(TableHandle* table) {
+  if (appendBlankRecord(table) < 0) return nullptr;
+  return currentRecordBytes(*table);
 }
 
 }  // namespace fiximp

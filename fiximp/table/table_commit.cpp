@@ -1,5 +1,5 @@
-// The commit of an append: new blocks, then the committed last block, then
-// the header.
+// The commit of an append: new blocks and the committed last block, a
+// sync, then the header and a sync again.
 #include "fiximp/table/table_commit.h"
 
 #include <cstdio>
@@ -26,11 +26,20 @@ int writeCounts(TableHandle& t) {
   return 0;
 }
 
+// A sync that failed may have lost blocks it could not write, and a later
+// one could then succeed without them: no header is written after it.
+int syncTable(TableHandle& t) {
+  if (!t.committed.syncFailed && platform::syncFileData(t.fd) == 0) return 0;
+  t.committed.syncFailed = true;
+  return table_error::blockWrite;
+}
+
 }  // namespace
 
 void markCommitted(TableHandle& t) {
   t.committed.fileBlocks = t.header.fileBlocks;
   t.committed.lastBlock = t.header.recordCount != 0 ? t.header.lastBlock : 0;
+  t.committed.recordCount = t.header.recordCount;
   t.committed.at = std::chrono::steady_clock::now();
   t.heldValid = false;
 }
@@ -52,8 +61,11 @@ int commitTable(TableHandle& t) {
   if (int code = flushStagedBlocks(t)) return code;
   if (!t.heldChanged && !pendingHeader(t)) return 0;
   if (int code = writeHeldBlock(t)) return code;
+  // Every block the new header counts is on the disk before the header.
+  if (int code = syncTable(t)) return code;
   if (pendingHeader(t)) {
     if (int code = writeCounts(t)) return code;
+    if (int code = syncTable(t)) return code;
   }
   markCommitted(t);
   return 0;

@@ -17,6 +17,7 @@
 #include "fiximp/table/table_test_support.h"
 #include "platform/byte_order.h"
 #include "platform/testing/drive_sandbox.h"
+#include "platform/testing/no_sync_file_seam.h"
 
 namespace fiximp {
 namespace {
@@ -96,17 +97,14 @@ class TableCorruptionTest : public ::testing::Test {
   }
 
   platform::testing::DriveSandbox sandbox;
+  platform::testing::NoSyncFileSeam noSync;  // thousands of closes, none waiting for the disk
+  platform::ScopedFileSeam scopedSeam{noSync};
   std::vector<uint8_t> good;
 };
 
 TEST_F(TableCorruptionTest, EveryByteChangedEndsInSuccessOrACode) {
   ASSERT_EQ(exerciseWith(good), "walk:0 back:0 append:0 close:0");
-  const std::pair<const char*, std::function<uint8_t(uint8_t)>> changes[] = {
-      {"0x00", [](uint8_t) { return uint8_t{0}; }},
-      {"0xFF", [](uint8_t) { return uint8_t{0xFF}; }},
-      {"inverted", [](uint8_t b) { return static_cast<uint8_t>(~b); }},
-  };
-  for (const auto& [what, change] : changes) {
+  for (const auto& [what, change] : byteChanges) {
     for (size_t at = 0; at < good.size(); ++at) {
       std::vector<uint8_t> bytes = good;
       bytes[at] = change(bytes[at]);

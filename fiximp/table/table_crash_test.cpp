@@ -48,28 +48,6 @@ pid_t startChild(const std::function<int()>& body) {
   return pid;
 }
 
-std::string fieldText(TableHandle* table, int fieldNumber) {
-  uint16_t word = tableHeaderOf(table)->typeWords[static_cast<size_t>(fieldNumber - 1)];
-  return decodeFieldText(word, fieldBytes(table, fieldNumber));
-}
-
-// "" if the table opens and every record n holds what appendExampleRecords
-// put there, else what is wrong; `count` is then the table's record count.
-std::string checkRecords(long& count) {
-  TableHandle* table = openTable("sales");
-  if (!table) return "open: " + tableErrorText() + ": " + tableProblemText();
-  count = static_cast<long>(tableHeaderOf(table)->recordCount);
-  std::string wrong;
-  for (long n = 1; n <= count && wrong.empty(); ++n) {
-    if (n > 1 && seekRecord(table, 1, seekFromCurrent) != n)
-      wrong = "record " + std::to_string(n) + " cannot be reached";
-    else if (fieldText(table, 1) != customer(n) || fieldText(table, 2) != std::to_string(n) + ".5")
-      wrong = "record " + std::to_string(n) + " is " + fieldText(table, 1);
-  }
-  if (closeTable(table) != 0 && wrong.empty()) wrong = "close: " + tableErrorText();
-  return wrong;
-}
-
 // The header's record count as the file holds it now.
 long countOnDisk(const std::string& path) {
   std::vector<uint8_t> bytes(header_layout::fixedPartSize);
@@ -91,14 +69,14 @@ class TableCrashTest : public ::testing::Test {
   // What the table holds after the crash: the old records and those that
   // were committed; and it takes appends again.
   void expectSoundTable(long atLeast, long& count) {
-    ASSERT_EQ(checkRecords(count), "");
+    ASSERT_EQ(exampleRecordsProblem("sales", count), "");
     EXPECT_GE(count, atLeast);
     TableHandle* table = openTable("sales");
     ASSERT_NE(table, nullptr);
     appendExampleRecords(table, 40);
     ASSERT_EQ(closeTable(table), 0);
     long after = 0;
-    ASSERT_EQ(checkRecords(after), "");
+    ASSERT_EQ(exampleRecordsProblem("sales", after), "");
     EXPECT_EQ(after, count + 40);
   }
 

@@ -2,10 +2,13 @@
 #include "fiximp/table/table_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fiximp/table/table_errors.h"
+#include "fiximp/table/table_handle.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 
@@ -58,15 +61,26 @@ bool holdEntryToReplace(const std::string& fileName, int& old) {
   return link || lockAt(old, fileName, platform::FileLock::Exclusive);
 }
 
-// Removes what is at the name; the file there stays open and locked (in
-// `old`) until the new one is locked. False after a failure.
-bool removeEntry(const std::string& fileName, int& old) {
-  if (!holdEntryToReplace(fileName, old)) return false;
-  if (!platform::removeFile(fileName)) {
-    failed(old, false);
-    return false;
-  }
-  return true;
+// The new table's bytes in its scratch file, on the disk; false after a
+// failure.
+bool writeScratch(int fd, std::span<const uint8_t> header) {
+  return platform::writeFile(fd, header.data(), header.size()) == static_cast<long>(header.size()) &&
+         platform::syncFileData(fd) == 0;
+}
+
+// Puts the scratch file at the name (over an entry only when `replace`)
+// and makes the change durable; false after a failure.
+bool renameIntoPlace(const std::string& scratch, const std::string& name, bool replace) {
+  const bool renamed = replace ? platform::renameFile(scratch, name) : platform::renameNoReplace(scratch, name);
+  return renamed && platform::syncDirectoryOf(name);
+}
+
+// Releases what a create held when it failed with `code`.
+TableFile abandonCreate(int fd, const std::string& scratch, int old, int code) {
+  if (fd >= 0) platform::closeFile(fd);
+  platform::removeFile(scratch);
+  if (old >= 0) platform::closeFile(old);
+  return TableFile{-1, code};
 }
 
 }  // namespace
@@ -81,17 +95,51 @@ TableFile openTableFile(std::string_view fileName, TableAccess access) {
   return TableFile{fd, 0};
 }
 
-TableFile createTableFile(std::string_view fileName, bool replace) {
+TableFile createTableFile(std::string_view fileName, bool replace, std::span<const uint8_t> header) {
   const std::string name = replace ? nameInPlace(fileName) : std::string(fileName);
   int old = -1;
-  if (replace && platform::entryExists(name) && !removeEntry(name, old))
-    return TableFile{-1, table_error::createFailed};
-  int fd = platform::openFile(name, platform::OpenMode::CreateNew);
-  if (fd < 0) return failed(old, false);
-  bool locked = platform::lockFile(fd, platform::FileLock::Exclusive);
+  if (platform::entryExists(name)) {
+    if (!replace) return failed(-1, false);
+    if (!holdEntryToReplace(name, old)) return TableFile{-1, table_error::createFailed};
+  }
+  std::string scratch;
+  const int fd = platform::createScratchFile(name + ".$$$", scratch);
+  if (fd < 0) return abandonCreate(fd, scratch, old, failed(-1, false).code);
+  if (!platform::lockFile(fd, platform::FileLock::Exclusive))
+    return abandonCreate(fd, scratch, old, failed(-1, true).code);
+  if (!writeScratch(fd, header)) return abandonCreate(fd, scratch, old, table_error::headerWrite);
+  if (!renameIntoPlace(scratch, name, replace))
+    return abandonCreate(fd, scratch, old, failed(-1, false).code);
   if (old >= 0) platform::closeFile(old);
-  if (!locked) return failed(fd, true);
   return TableFile{fd, 0};
+}
+
+int readTableHeader(int fd, TableHeader& header, HeaderCheck check) {
+  int64_t length = platform::seekFile(fd, 0, SEEK_END);
+  if (length < 0 || platform::seekFile(fd, 0, SEEK_SET) != 0) return table_error::lseekFailed;
+  std::vector<uint8_t> bytes(header_layout::fixedPartSize);
+  long got = platform::readFull(fd, bytes.data(), bytes.size());
+  if (got != static_cast<long>(bytes.size())) {
+    if (got >= 0) tableProblem = "the file is shorter than a header";
+    return table_error::headerRead;
+  }
+  decodeFixedPart(bytes, header);
+  if (header.passwordWord != 0) return table_error::passwordProtected;
+  if (header.headerSize > bytes.size()) {
+    size_t have = bytes.size();
+    bytes.resize(header.headerSize);
+    got = platform::readFull(fd, bytes.data() + have, bytes.size() - have);
+    if (got < 0) return table_error::headerRead;
+    bytes.resize(have + static_cast<size_t>(got));
+  }
+  const auto fileLength = static_cast<uint64_t>(length);
+  DecodeStatus status = check == HeaderCheck::Whole ? decodeHeader(bytes, fileLength, header)
+                                                    : decodeHeaderShape(bytes, fileLength, header);
+  if (!status.isOk()) {
+    tableProblem = status.reason();
+    return table_error::headerRead;
+  }
+  return 0;
 }
 
 int probeTableFile(std::string_view fileName, bool replace) {

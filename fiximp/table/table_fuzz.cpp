@@ -1,18 +1,23 @@
-// Fuzz target: arbitrary bytes opened as a table file, walked both ways,
-// appended to and closed. Whatever the bytes, every operation must end in
-// success or a code; and records that were appended and closed without a
-// failure must read back exactly from the reopened table.
+// Fuzz target: arbitrary bytes salvaged as a damaged table, then opened as
+// a table file, walked both ways, appended to and closed. Whatever the
+// bytes, every operation must end in success or a code; the salvage must
+// leave the file as it was and give only whole records; and records that
+// were appended and closed without a failure must read back exactly from
+// the reopened table.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fiximp/table/field_encoding.h"
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_reading.h"
+#include "fiximp/table/table_salvage.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/dos_path.h"
+#include "platform/testing/no_sync_file_seam.h"
 
 namespace {
 
@@ -58,6 +63,17 @@ std::vector<std::vector<uint8_t>> appendRecords(TableHandle* table) {
   return appended;
 }
 
+// The salvage reads only, and every record it gives is one record long.
+void checkSalvage(const std::string& name, std::string_view bytes) {
+  SalvageResult result = salvageTable(name + ".db", [](const TableHeader& header, std::span<const uint8_t> record) {
+    if (record.size() != header.recordSize) std::abort();
+    sink = sink + record[0];
+    return true;
+  });
+  if (result.records > 0 && !result.headerRead) std::abort();
+  if (tangrim_fuzz::readWholeFile(name + ".db") != bytes) std::abort();
+}
+
 void checkReadBack(const std::string& name, const std::vector<std::vector<uint8_t>>& appended,
                    uint32_t count) {
   TableHandle* table = openTable(name);
@@ -72,8 +88,12 @@ void checkReadBack(const std::string& name, const std::vector<std::vector<uint8_
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static platform::testing::NoSyncFileSeam noSync;  // what the files hold, not their durability
+  static platform::ScopedFileSeam scoped(noSync);
   const std::string& name = tableName();
-  tangrim_fuzz::writeWholeFile(name + ".db", {reinterpret_cast<const char*>(data), size});
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  tangrim_fuzz::writeWholeFile(name + ".db", bytes);
+  checkSalvage(name, bytes);
   TableHandle* table = openTable(name);
   if (!table) {
     std::filesystem::remove(name + ".db");

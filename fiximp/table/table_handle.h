@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "fiximp/table/data_block.h"
 #include "fiximp/table/field_encoding.h"
 #include "fiximp/table/field_types.h"
+#include "fiximp/table/record_slots.h"
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_header.h"
 
@@ -20,21 +22,14 @@ enum : uint8_t {
   headerChanged = 1 << 2,  // the header's counts must be written at the next commit
 };
 
-// Where a field's value lies in a record and how its text is stored,
-// worked out once at create/open.
-struct FieldSlot {
-  uint16_t offset;
-  uint16_t size;
-  FieldKind kind;
-  FieldStore store;  // encodeFieldValue for `kind`
-};
-
 // What the header on disk says, as of the last commit (or the open). The
 // committed last block is never written in place between commits: its
 // write-backs are held in `held` (see table_commit.h).
 struct CommittedState {
   uint16_t fileBlocks = 0;
   uint16_t lastBlock = 0;  // 0 while the table on disk holds no record
+  uint32_t recordCount = 0;
+  bool syncFailed = false;  // a sync failed: nothing more is committed (table_commit.cpp)
   std::chrono::steady_clock::time_point at;
   int blocksUnclocked = 0;  // blocks added since the clock was last read
 };
@@ -45,7 +40,7 @@ struct TableHandle {
   bool readOnly = false;  // opened for reading: nothing is ever written
   int64_t filePosition = -1;  // where the file stands after the last call, -1 if not known
   TableHeader header;
-  std::vector<FieldSlot> fields;
+  std::vector<FieldSlot> fields;  // worked out once at create/open
   uint16_t currentBlock = 0;  // block in `block`, 0 if none
   int blockCapacity = 0;      // bytes for records in one block
   std::vector<uint8_t> block;
@@ -53,6 +48,8 @@ struct TableHandle {
   std::vector<uint8_t> staged;  // blocks written back, stagedFirst on, not yet in the file
   uint16_t stagedFirst = 0;
   size_t stagedCount = 0;
+  int64_t writebackStart = 0;  // blocks written from here on are not yet on their way to the disk
+  int64_t writebackEnd = 0;
   CommittedState committed;
   std::vector<uint8_t> held;  // the committed last block as it is to be, if heldValid
   bool heldValid = false;     // `held`, not the file, has the committed last block
@@ -76,14 +73,16 @@ inline bool validHandle(const TableHandle* table) {
   return table && table->signature == tableSignature;
 }
 
+// The current record's bytes in the block buffer.
+inline uint8_t* currentRecordBytes(TableHandle& table) {
+  return table.block.data() + block_layout::headSize + table.recordOffset;
+}
+
 // seekRecord without its checks of the handle and of an empty table; used
 // by openTable and appendBlankRecord. Returns 0 or a code.
 int seekInTable(TableHandle& table, int64_t offset, int origin);
 
 // Why the last operation found the file unsound; "" if it did not.
 extern const char* tableProblem;
-
-// The per-field slots of a header.
-std::vector<FieldSlot> fieldSlotsOf(const TableHeader& header);
 
 }  // namespace fiximp

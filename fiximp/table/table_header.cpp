@@ -148,7 +148,7 @@ void decodeFixedPart(std::span<const uint8_t> bytes, TableHeader& h) {
   h.lastAddedBlock = loadLe16(b + hl::lastAddedBlock);
 }
 
-DecodeStatus decodeHeader(std::span<const uint8_t> bytes, uint64_t fileLength, TableHeader& h) {
+DecodeStatus decodeHeaderShape(std::span<const uint8_t> bytes, uint64_t fileLength, TableHeader& h) {
   if (bytes.size() < hl::fixedPartSize)
     return DecodeStatus::corrupt("header is shorter than its fixed part");
   decodeFixedPart(bytes, h);
@@ -162,9 +162,13 @@ DecodeStatus decodeHeader(std::span<const uint8_t> bytes, uint64_t fileLength, T
   if (!decodeNames(bytes, h))
     return DecodeStatus::corrupt("field names run past the end of the header");
   if (auto status = checkRecordSize(h); !status.isOk()) return status;
-  if (auto status = checkBlocks(fileLength, h); !status.isOk()) return status;
   h.bytes.assign(bytes.begin(), bytes.end());
   return DecodeStatus::ok();
+}
+
+DecodeStatus decodeHeader(std::span<const uint8_t> bytes, uint64_t fileLength, TableHeader& h) {
+  if (auto status = decodeHeaderShape(bytes, fileLength, h); !status.isOk()) return status;
+  return checkBlocks(fileLength, h);
 }
 
 void storeCounts(TableHeader& h) {

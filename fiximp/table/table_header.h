@@ -129,6 +129,10 @@ void decodeFixedPart(std::span<const uint8_t> bytes, TableHeader& header);
 // file too short for the fileBlocks blocks the header counts, and records
 // whose first or last block is 0 or beyond fileBlocks.
 DecodeStatus decodeHeader(std::span<const uint8_t> bytes, uint64_t fileLength, TableHeader& header);
+// decodeHeader without the checks of the counts against the file (its
+// blocks, the first and last block): what a record is and what the fields
+// are, for reading a table whose counts may lie.
+DecodeStatus decodeHeaderShape(std::span<const uint8_t> bytes, uint64_t fileLength, TableHeader& header);
 
 // Writes the counts that appending changes (recordCount, usedBlocks,
 // fileBlocks, firstBlock, lastBlock, lastAddedBlock) into header.bytes.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fiximp/table/field_encoding.h"
+#include "fiximp/table/record_slots.h"
 #include "fiximp/table/table_handle.h"
 #include "fiximp/table/table_header.h"
 #include "fiximp/table/table_reading.h"
@@ -157,14 +158,26 @@ TEST_F(TableTest, RecordsAppendedToAnOpenedBlockAreBlank) {
     }
   }
   ASSERT_TRUE(putFieldText(table, 1, "Seven"));
+  // The same for a record whose bytes are handed out, filled through the
+  // slots as the import fills them.
+  uint8_t* record = appendBlankRecordBytes(table);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(record, record + 32), std::vector<uint8_t>(32, 0));
+  const std::span<const FieldSlot> slots = tableFieldSlots(table);
+  ASSERT_EQ(slots.size(), 3u);
+  EXPECT_EQ(slots[2].offset, 28);
+  ASSERT_TRUE(slots[2].store("1/8/1990", record + slots[2].offset, slots[2].size));
   ASSERT_EQ(closeTable(table), 0);
   table = openTable("sales");
   ASSERT_NE(table, nullptr);
-  ASSERT_EQ(seekRecord(table, -1, seekFromLast), 6);
+  ASSERT_EQ(seekRecord(table, -2, seekFromLast), 6);
   EXPECT_EQ(field(table, 1), "");
   EXPECT_EQ(field(table, 2), "");
   ASSERT_EQ(seekRecord(table, 1, seekFromCurrent), 7);
   EXPECT_EQ(field(table, 1), "Seven");
+  ASSERT_EQ(seekRecord(table, 1, seekFromCurrent), 8);
+  EXPECT_EQ(field(table, 1), "");
+  EXPECT_EQ(field(table, 3), "01/08/1990");
   EXPECT_EQ(closeTable(table), 0);
 }
 
@@ -375,6 +388,9 @@ TEST_F(TableTest, HandlesWithoutTheSignatureAreRefused) {
   EXPECT_EQ(closeTable(table), 0);
   EXPECT_EQ(closeTable(nullptr), table_error::badHandle);
   EXPECT_FALSE(putFieldText(nullptr, 1, "x"));
+  EXPECT_EQ(appendBlankRecordBytes(nullptr), nullptr);
+  EXPECT_EQ(lastTableError, table_error::badHandle);
+  EXPECT_TRUE(tableFieldSlots(nullptr).empty());
 }
 
 TEST_F(TableTest, PutFieldTextNeedsARecordAFieldAndAValidText) {
@@ -564,6 +580,29 @@ TEST_F(TableFaultTest, EveryFailedWriteLosesNoAcceptedRecord) {
     }
     EXPECT_EQ(closeTable(table), 0);
     if (!fired) break;
+  }
+}
+
+// A sync that fails may have lost blocks the system could not write: the
+// close fails with code 13 and releases the handle, and the table keeps at
+// least what its last commit made sure of, every record as appended.
+TEST_F(TableFaultTest, AFailedSyncCommitsNothingMoreAndTheCloseReleasesTheHandle) {
+  for (int failOn : {1, 2}) {  // the sync before the header, the one after it
+    SCOPED_TRACE("sync " + std::to_string(failOn));
+    std::filesystem::remove(sandbox.path("sales.db"));
+    makeSales(100);
+    {
+      FaultyFileSeam seam(FaultyFileSeam::Call::Fsync, failOn);
+      platform::ScopedFileSeam scoped(seam);
+      TableHandle* table = openTable("sales");
+      ASSERT_NE(table, nullptr);
+      appendExampleRecords(table, 100);
+      EXPECT_EQ(closeTable(table), table_error::closeFailed);
+      EXPECT_TRUE(seam.fired());
+    }
+    long count = 0;
+    EXPECT_EQ(exampleRecordsProblem("sales", count), "");
+    EXPECT_TRUE(count == 100 || count == 200) << count;
   }
 }
 

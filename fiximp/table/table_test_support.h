@@ -8,9 +8,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "fiximp/table/field_encoding.h"
 #include "fiximp/table/table.h"
+#include "fiximp/table/table_reading.h"
 #include "platform/clock.h"
 
 namespace fiximp::testing {
@@ -40,6 +43,36 @@ inline std::string customer(long n) {
   std::snprintf(text, sizeof text, "C%ld", n);
   return text;
 }
+
+// The text of field fieldNumber (from 1) of the current record.
+inline std::string fieldText(TableHandle* table, int fieldNumber) {
+  uint16_t word = tableHeaderOf(table)->typeWords[static_cast<size_t>(fieldNumber - 1)];
+  return decodeFieldText(word, fieldBytes(table, fieldNumber));
+}
+
+// "" if the table opens and every record n holds what appendExampleRecords
+// put there, else what is wrong; `count` is then the table's record count.
+inline std::string exampleRecordsProblem(const std::string& name, long& count) {
+  TableHandle* table = openTable(name);
+  if (!table) return "open: " + tableErrorText() + ": " + tableProblemText();
+  count = static_cast<long>(tableHeaderOf(table)->recordCount);
+  std::string wrong;
+  for (long n = 1; n <= count && wrong.empty(); ++n) {
+    if (n > 1 && seekRecord(table, 1, seekFromCurrent) != n)
+      wrong = "record " + std::to_string(n) + " cannot be reached";
+    else if (fieldText(table, 1) != customer(n) || fieldText(table, 2) != std::to_string(n) + ".5")
+      wrong = "record " + std::to_string(n) + " is " + fieldText(table, 1);
+  }
+  if (closeTable(table) != 0 && wrong.empty()) wrong = "close: " + tableErrorText();
+  return wrong;
+}
+
+// The changes the corruption sweeps make to each byte in turn, by name.
+inline const std::pair<const char*, uint8_t (*)(uint8_t)> byteChanges[] = {
+    {"0x00", [](uint8_t) { return uint8_t{0}; }},
+    {"0xFF", [](uint8_t) { return uint8_t{0xFF}; }},
+    {"inverted", [](uint8_t b) { return static_cast<uint8_t>(~b); }},
+};
 
 inline std::vector<uint8_t> fileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,10 +1,12 @@
 #include "install/flows/closing_screen.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
+#include "install/services/answer_side.h"
 #include "install/services/direct_output.h"
-#include "install/services/keyboard.h"
+#include "install/services/prompts.h"
 #include "install/services/screen_buffer.h"
 #include "install/services/screen_layouts.h"
 #include "install/services/status_line.h"
@@ -31,13 +33,14 @@ constexpr std::array<std::string_view, 13> kClosingLines = {
 
 }  // namespace
 
-void showClosingScreen() {
+void showClosingScreen(std::string_view productDirectory) {
   clearScreen();
   clearScreenBuffer();
   showTitleScreen({3, 3, 77, 21, 4}, " TANGRIM INSTALLATION ", kClosingLines);
   showHint(HintKind::EscToExit);
-  while (readKeyQuiet() != kKeyEscape) {
-  }
+  reportStep("Tangrim has been successfully installed in " + std::string(productDirectory) +
+             ": read NOTELY there for late-breaking information, then reboot and type \"tangrim\" in that directory");
+  waitForEscape();
 }
 
 }  // namespace install

@@ -9,8 +9,6 @@
 namespace install {
 namespace {
 
-constexpr int kHighestGroup = 5;
-
 constexpr std::array<Label, 24> kLabels{{
     {3, 4, kLightGrey, kBlue, "To properly install Tangrim, you must specify one of the five country"},
     {4, 4, kLightGrey, kBlue, "groups below.  This will tell Tangrim which date and number formats to"},
@@ -43,7 +41,7 @@ constexpr std::array<Label, 24> kLabels{{
 int chooseCountryGroup(std::string_view title) {
   showMenuScreen(title, {upperFrame(), kUpperFrameTitleRow, kLabels});
   showHint(HintKind::EnterOrEsc);
-  return readChoice(kHighestGroup, true) - '0';
+  return readChoice(Question::CountryGroup, kHighestCountryGroup, true) - '0';
 }
 
 }  // namespace install

@@ -3,7 +3,6 @@
 // that the test points at the disk each request names, as a user inserts
 // disks; afterwards the files on C: are compared with the product tree.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <filesystem>
 #include <string>
@@ -142,11 +141,8 @@ TEST_F(FullInstallation, OptionalSoftwareAloneFindsTheInstalledProduct) {
 // Drive C: is a 1 MB tmpfs (root only; skipped where mounting is refused):
 // too small for a new installation, enough for a reinstallation.
 TEST_F(FullInstallation, AReinstallationSkipsTheFreeSpaceCheck) {
-  if (::mount("tmpfs", driveC_.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
-  struct Unmount {
-    fs::path at;
-    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-  } unmount{driveC_};
+  const testing::SmallTmpfs smallDriveC(driveC_);
+  if (!smallDriveC.mounted) GTEST_SKIP() << "cannot mount a tmpfs here";
   ASSERT_NO_FATAL_FAILURE(buildDisks("3.5"));
   ASSERT_NO_FATAL_FAILURE(startInstaller());
   ASSERT_TRUE(type({"Enter"}, "Please specify the installation type")) << screenText();

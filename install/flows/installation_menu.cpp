@@ -14,8 +14,6 @@
 namespace install {
 namespace {
 
-constexpr int kHighestChoice = 5;
-
 constexpr std::array<Label, 15> kLabels{{
     {4, 4, kLightGrey, kBlue, "Please specify the installation type"},
     {9, 2, kBlack, kLightGrey, " Choice "},
@@ -39,21 +37,21 @@ constexpr std::array<Label, 15> kLabels{{
 char chooseInstallationType() {
   showMenuScreen(" TANGRIM INSTALLATION ", {upperFrame(), kUpperFrameTitleRow, kLabels});
   showHint(HintKind::EnterToContinue);
-  return readChoice(kHighestChoice);
+  return readChoice(Question::InstallationType, kHighestInstallationType);
 }
 
 void runInstallationTypeMenu() {
   recordStartDirectory();
   char choice = chooseInstallationType();
   switch (choice) {
-    case '1':
+    case kHardDiskChoice:
       hardDiskInstallation();
-    case '2':
+    case kNetworkChoice:
       networkInstallation();
-    case '3':
+    case kFerrovaChoice:
       launchFerrovaInstaller();
       break;
-    case '4':
+    case kOptionalSoftwareChoice:
       optionalSoftwareInstallation();
     default:
       break;

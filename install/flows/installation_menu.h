@@ -11,6 +11,10 @@ inline bool productInstalled = false;
 // which every package flow starts from.
 inline std::string productDirectory;
 
+// The menu's choices that install something.
+inline constexpr char kHardDiskChoice = '1', kNetworkChoice = '2', kFerrovaChoice = '3', kOptionalSoftwareChoice = '4';
+inline constexpr int kHighestInstallationType = 5;  // Quit
+
 // Shows the menu and returns the accepted choice, '1' to '5'.
 char chooseInstallationType();
 // Records the start directory, runs the chosen installation type and ends

@@ -10,6 +10,7 @@
 #include "install/flows/installation_menu.h"
 #include "install/flows/scriptwright.h"
 #include "install/flows/table_stamping.h"
+#include "install/services/answer_side.h"
 #include "install/services/attributes.h"
 #include "install/services/direct_output.h"
 #include "install/services/directory_lock.h"
@@ -26,17 +27,16 @@
 #include "install/services/screen_session.h"
 #include "install/services/source_file.h"
 #include "install/services/unpacking.h"
+#include "platform/ascii.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 
 namespace install {
 namespace {
 
-constexpr int kHighestChoice = 7;
-constexpr char kExit = '7';
-
 // One row of the package table.
 struct Package {
+  std::string_view name;  // as the menu and an answers file name it
   std::string_view taskName;
   std::string_view defaultDirectory;  // below the product directory
   std::string_view shownName;         // in the path question
@@ -47,19 +47,20 @@ struct Package {
 };
 
 // Packages 1 to 6 (3 has a flow of its own: its row only names it).
+constexpr int kPackageCount = 6;
 const Package& package(int number) {
-  static const std::array<Package, 6> kPackages{{
-      {"Orvanel installation", "KELPIN", "Orvanel", "\\TRESKA\\", Disk::First, " Updating Orvanel   ",
+  static const std::array<Package, kPackageCount> kPackages{{
+      {"Orvanel", "Orvanel installation", "KELPIN", "Orvanel", "\\TRESKA\\", Disk::First, " Updating Orvanel   ",
        " Orvanel installation completed "},
-      {"Brisquet installation", "BRISQET", "BRISQET", "\\BRISQET\\", Disk::First, " Updating Orvanel   ",
+      {"Brisquet", "Brisquet installation", "BRISQET", "BRISQET", "\\BRISQET\\", Disk::First, " Updating Orvanel   ",
        " Brisquet installation completed "},
-      {"Scriptwright installation", "SWRIT", "SWRIT", "\\SWRIT1\\", Disk::Scriptwright1, " Updating Video Tables   ",
+      {"Scriptwright", "Scriptwright installation", "SWRIT", "SWRIT", "\\SWRIT1\\", Disk::Scriptwright1, " Updating Video Tables   ",
        " Tangrim Scriptwright installation completed "},
-      {"Veilard installation", "VEILARD", "VEILARD", "\\VEILARD\\", Disk::Formsmith, std::nullopt,
+      {"Veilard", "Veilard installation", "VEILARD", "VEILARD", "\\VEILARD\\", Disk::Formsmith, std::nullopt,
        " Veilard installation completed "},
-      {"Formsmith installation", "SMITHRY", "SMITHRY", "\\SMITHRY\\", Disk::Formsmith, " Updating Formsmith Tables   ",
+      {"Formsmith", "Formsmith installation", "SMITHRY", "SMITHRY", "\\SMITHRY\\", Disk::Formsmith, " Updating Formsmith Tables   ",
        " Formsmith installation completed "},
-      {"Tessary installation", "UTIL", "Tessary", "\\UTIL\\", Disk::First, std::nullopt,
+      {"Tessary", "Tessary installation", "UTIL", "Tessary", "\\UTIL\\", Disk::First, std::nullopt,
        " Tessary installation completed "},
   }};
   return kPackages[number - 1];
@@ -95,10 +96,10 @@ constexpr std::array<Label, 26> kLabels{{
 }};
 
 // Asks for the package's path until its directory is created and entered.
-std::string askPackageDirectory(const Package& row) {
-  std::string path = productDirectory + "\\" + std::string(row.defaultDirectory);
+std::string askPackageDirectory(int number) {
+  std::string path = offeredPackagePath(number, productDirectory);
   for (;;) {
-    askPackagePath(path, row.shownName);
+    askPackagePath(path, package(number).shownName);
     installPath = path;
     destinationDrive = path[0];
     selectDriveOrAbort(destinationDrive, "Illegal drive");
@@ -110,11 +111,31 @@ void returnToProductDirectory() { platform::changeDirectory(productDirectory); }
 
 }  // namespace
 
+int packageNumberNamed(std::string_view name) {
+  if (platform::equalsInAnyCase(name, "SWRIT")) return kScriptwright;
+  for (int number = 1; number <= kPackageCount; ++number)
+    if (platform::sameInAnyCase(name, package(number).name)) return number;
+  return 0;
+}
+
+std::string_view packageName(int number) { return package(number).name; }
+
+std::string offeredPackagePath(int number, std::string_view productDirectory) {
+  return std::string(productDirectory) + "\\" + std::string(package(number).defaultDirectory);
+}
+
+void checkProductSortOrder(std::string_view productDirectory) {
+  std::string sortOrder = std::string(productDirectory) + "\\TANGRIM.SOR";
+  int fd = openSourceFile(sortOrder);
+  if (fd < 0) abortOnFailedCall("Cannot open file %s ", sortOrder);
+  platform::closeFile(fd);
+}
+
 char chooseOptionalPackage() {
   showMenuScreen("Optional Software Installation", {lowerFrame(), kLowerFrameTitleRow, kLabels});
   showHint(HintKind::EnterToContinue);
   moveTo(4, 22);
-  return readChoice(kHighestChoice);
+  return readChoice(Question::OptionalPackage, kHighestPackageChoice);
 }
 
 void installPackage(int number) {
@@ -122,28 +143,29 @@ void installPackage(int number) {
   clearScreen();
   clearScreenBuffer();
   setTaskName(row.taskName);
-  std::string path = askPackageDirectory(row);
+  std::string path = askPackageDirectory(number);
   waitForDisk(row.diskDirectory, "", diskLabel(row.disk), sourceDrive);
   path = rootedPath(destinationDrive, path);
   copyDiskDirectory(row.diskDirectory);
   unpackAll(path);
   if (row.stampingTitle) stampPackageTables(path, productDirectory, *row.stampingTitle);
   showBusyBox(row.completion, false, false);
+  reportStep(std::string(row.name) + " installed in " + installPath);
   showHint(HintKind::EnterToContinue);
   waitForKey(WaitMode::EnterOnly);
 }
 
 void runOptionalSoftwareMenu() {
-  for (char choice = chooseOptionalPackage(); choice != kExit; choice = chooseOptionalPackage()) {
+  for (char choice = chooseOptionalPackage(); choice != kExitChoice; choice = chooseOptionalPackage()) {
     int number = choice - '0';
-    if (number == 3) {
+    if (number == kScriptwright) {
       installScriptwright();
     } else {
       installPackage(number);
     }
     returnToProductDirectory();
   }
-  if (productInstalled) showClosingScreen();
+  if (productInstalled) showClosingScreen(productDirectory);
   removeStagedUnpacker();
   finishInstallation(0);
 }
@@ -155,10 +177,7 @@ void optionalSoftwareInstallation() {
   holdInstallDirectory(installPath);
   waitForDisk("", "unzip.exe", diskLabel(Disk::First), sourceDrive);
   stageUnpacker();
-  std::string sortOrder = installPath + "\\TANGRIM.SOR";
-  int fd = openSourceFile(sortOrder);
-  if (fd < 0) abortOnFailedCall("Cannot open file %s ", sortOrder);
-  platform::closeFile(fd);
+  checkProductSortOrder(installPath);
   productDirectory = installPath;
   runOptionalSoftwareMenu();
 }

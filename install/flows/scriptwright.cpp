@@ -6,8 +6,10 @@
 
 #include "install/flows/distribution_disks.h"
 #include "install/flows/installation_menu.h"
+#include "install/flows/optional_packages.h"
 #include "install/flows/sort_order_stamp.h"
 #include "install/flows/table_stamping.h"
+#include "install/services/answer_side.h"
 #include "install/services/direct_output.h"
 #include "install/services/disk_prompts.h"
 #include "install/services/file_copy.h"
@@ -25,17 +27,6 @@ namespace install {
 namespace {
 
 constexpr std::size_t kRememberedDirectoryLimit = 128;
-
-// Unless Scriptwright is already there, the drive must have room for it.
-void checkScriptwrightSpace() {
-  if (platform::fileExists(installPath + "\\SWRIT.EXE") && !platform::isDirectory(installPath + "\\SWRIT.EXE")) return;
-  std::optional<std::uint64_t> free = spaceShortOn(destinationDrive);
-  if (!free) return;
-  char message[112];
-  std::snprintf(message, sizeof message, "Swrit requires %" PRId64 " bytes. There are currently only %" PRIu64 " bytes free",
-                kSpaceRequired, *free);
-  abortInstallation(std::string_view(message));
-}
 
 // The current directory of the current drive, as a DOS path with drive.
 std::string currentDosDirectory() {
@@ -60,12 +51,23 @@ void installVideoTables() {
 
 }  // namespace
 
+void checkScriptwrightSpace(std::string_view directory, char drive) {
+  std::string program = std::string(directory) + "\\SWRIT.EXE";
+  if (platform::fileExists(program) && !platform::isDirectory(program)) return;
+  std::optional<std::uint64_t> free = spaceShortOn(drive);
+  if (!free) return;
+  char message[112];
+  std::snprintf(message, sizeof message, "Swrit requires %" PRId64 " bytes. There are currently only %" PRIu64 " bytes free",
+                kSpaceRequired, *free);
+  abortInstallation(std::string_view(message));
+}
+
 void installScriptwright() {
   setTaskName("Scriptwright installation");
   clearScreen();
-  std::string path = productDirectory + "\\SWRIT";
+  std::string path = offeredPackagePath(kScriptwright, productDirectory);
   askPackagePath(path, "SWRIT");
-  checkScriptwrightSpace();
+  checkScriptwrightSpace(installPath, destinationDrive);
   waitForDisk("\\SWRIT1\\", "", diskLabel(Disk::Scriptwright1), sourceDrive);
   std::string sortOrder = productDirectory + "\\TANGRIM.SOR";
   copyFile(std::string{destinationDrive, ':'} + "SWRIT.SOR", sortOrder);
@@ -77,6 +79,7 @@ void installScriptwright() {
   copyFromDisk("\\SWRIT3\\", "", diskLabel(Disk::Scriptwright3));
   unpackAll(std::string{destinationDrive, ':'});
   showBusyBox(" Tangrim Scriptwright installation completed ", false, false);
+  reportStep("Scriptwright installed in " + installPath);
   showHint(HintKind::EnterToContinue);
   waitForKey(WaitMode::EnterOnly);
 }

@@ -1,5 +1,6 @@
 #include "install/flows/table_stamping.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "install/flows/sort_order_stamp.h"
+#include "install/services/answer_side.h"
 #include "install/services/in_place_file.h"
 #include "install/services/install_paths.h"
 #include "install/services/installer_exit.h"
@@ -92,8 +94,10 @@ std::vector<platform::FoundFile> tablesIn(std::string_view directory) {
 
 bool isOrdinaryFile(const platform::FoundFile& file) { return !file.isDirectory && !file.name.starts_with('.'); }
 
-// Esc ends the stamping at once; any other waiting key is dropped.
+// Esc ends the stamping at once; any other waiting key is dropped. A run
+// that a file answers is ended here by a signal instead.
 void lookForCancel() {
+  endIfSignalled();
   if (keyWaiting() && readKeyQuiet() == kKeyEscape) abortInstallation("");
 }
 
@@ -109,7 +113,9 @@ void stampPackageTables(std::string& directory, std::string_view productDirector
 
 void stampTables(std::string_view directory) {
   showHint(HintKind::EscToExit);
-  for (const platform::FoundFile& file : tablesIn(directory)) {
+  std::vector<platform::FoundFile> tables = tablesIn(directory);
+  reportStep("stamping " + counted(std::count_if(tables.begin(), tables.end(), isOrdinaryFile), "table"));
+  for (const platform::FoundFile& file : tables) {
     if (!isOrdinaryFile(file)) continue;
     lookForCancel();
     std::string tablePath = std::string(directory).append(file.name);

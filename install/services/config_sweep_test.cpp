@@ -1,8 +1,9 @@
 // Each configuration write under failure: every file call fails in turn,
-// and separately the process dies right after each write in turn. Every
-// file is then as it was or complete (never half written), a failure ends
-// the installation with a message, a run that goes on leaves everything
-// complete, and CONFIG.SYS is never rewritten before its backup is whole.
+// separately the process dies right after each write in turn, and the
+// power fails at every point of a run. Every file is then as it was or
+// complete (never half written), a failure ends the installation with a
+// message, a run that goes on leaves everything complete, and CONFIG.SYS
+// is never rewritten before its backup is whole.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,12 +19,14 @@
 #include "install/services/config_sys.h"
 #include "install/services/product_config.h"
 #include "install/services/sort_order_install.h"
+#include "install/services/testing/dying_run.h"
 #include "install/services/testing/memory_display.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/testing/drive_sandbox.h"
 #include "platform/testing/dying_file_seam.h"
 #include "platform/testing/faulty_file_seam.h"
+#include "platform/testing/power_cut_file_seam.h"
 
 namespace install {
 namespace {
@@ -173,26 +176,6 @@ TEST(ConfigSweep, EveryFailedFileCallEndsWithItsMessageAndLeavesEachFileWholeOrA
   }
 }
 
-// The exit status of a child that runs the scenario with the process dying
-// after write `dieAfter`.
-int runDyingAfter(const Scenario& scenario, int dieAfter) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    MemoryDisplay display;
-    DyingFileSeam seam(dieAfter);
-    platform::ScopedFileSeam inForce(seam);
-    try {
-      scenario.run();
-    } catch (const InstallerEnded& ended) {
-      ::_exit(ended.status);
-    }
-    ::_exit(0);
-  }
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 TEST(ConfigSweep, AProcessDyingAfterAnyWriteLeavesEachFileWholeOrAsItWas) {
   constexpr int kMostWrites = 20;
   for (const Scenario& scenario : scenarios()) {
@@ -201,12 +184,32 @@ TEST(ConfigSweep, AProcessDyingAfterAnyWriteLeavesEachFileWholeOrAsItWas) {
       platform::testing::DriveSandbox drives;
       prepare(drives, scenario);
       useDrives(drives);
-      status = runDyingAfter(scenario, write);
+      status = testing::runDyingAfter(write, DyingFileSeam::Counted::Writes, scenario.run);
       const std::string where = std::string(scenario.name) + ", died after write " + std::to_string(write);
       ASSERT_TRUE(status == 0 || status == DyingFileSeam::kDiedStatus) << where << ": status " << status;
       EXPECT_EQ(checkFiles(drives, scenario, status == 0), "") << where;
     }
     EXPECT_EQ(status, 0) << scenario.name << ": more writes than expected";
+  }
+}
+
+// Each run once, then every disk a power cut could leave: each file as it
+// was or complete, and complete once the run has returned.
+TEST(ConfigSweep, APowerCutAnywhereLeavesEachFileWholeOrAsItWas) {
+  for (const Scenario& scenario : scenarios()) {
+    platform::testing::DriveSandbox drives;
+    prepare(drives, scenario);
+    useDrives(drives);
+    platform::testing::PowerCutFileSeam seam(drives.root());
+    {
+      MemoryDisplay display;
+      platform::ScopedFileSeam inForce(seam);
+      ASSERT_NO_THROW(scenario.run()) << scenario.name;
+    }
+    const std::size_t returned = seam.position();
+    platform::testing::sweepPowerCuts(seam, [&](std::size_t cut, const std::string& what) {
+      EXPECT_EQ(checkFiles(drives, scenario, cut >= returned), "") << scenario.name << ", " << what;
+    });
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "install/services/answer_side.h"
 #include "install/services/file_copy.h"
 #include "install/services/file_replace.h"
 #include "install/services/install_paths.h"
@@ -120,6 +121,7 @@ bool configSysExists(const std::string& path) {
 void updateConfigSys(char drive) {
   std::string configSys = drivePath(drive, "\\CONFIG.SYS");
   std::string backup = drivePath(drive, "\\CONFIG.TGM");
+  reportStep(std::string("CONFIG.SYS of drive ") + platform::asciiUpper(drive) + ": FILES and BUFFERS at least 20");
   std::string text;
   if (configSysExists(configSys)) {
     copyFile(backup, configSys);

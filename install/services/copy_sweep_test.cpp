@@ -7,9 +7,6 @@
 // no scratch file behind.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +17,7 @@
 #include "install/services/installer_exit.h"
 #include "install/services/location.h"
 #include "install/services/split_files.h"
+#include "install/services/testing/dying_run.h"
 #include "install/services/testing/installation_drives.h"
 #include "install/services/testing/memory_display.h"
 #include "install/services/unpacking.h"
@@ -140,26 +138,6 @@ void copyBothDisks() {
   placeJoinedFiles("C:\\TGRM35");
 }
 
-// The exit status of a child that copies with the process dying after the
-// change `dieAfter`, and its process number.
-int copyDyingAfter(int dieAfter, pid_t& child) {
-  child = ::fork();
-  if (child == 0) {
-    MemoryDisplay display;
-    DyingFileSeam seam(dieAfter, DyingFileSeam::Counted::AlsoRenames);
-    platform::ScopedFileSeam inForce(seam);
-    try {
-      copyBothDisks();
-    } catch (const InstallerEnded& ended) {
-      ::_exit(ended.status);
-    }
-    ::_exit(0);
-  }
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 // What is wrong with the product directory: a file in neither state, or an
 // entry that is no file of it nor a scratch file of `scratchOwner`.
 std::string checkReinstallation(const platform::testing::DriveSandbox& drives, bool complete, pid_t scratchOwner) {
@@ -186,7 +164,7 @@ TEST(CopySweep, AProcessDyingAfterAnyWriteOrRenameLeavesEachFileOldOrNew) {
     platform::testing::DriveSandbox drives;
     prepareReinstallation(drives);
     pid_t child = 0;
-    status = copyDyingAfter(change, child);
+    status = testing::runDyingAfter(change, DyingFileSeam::Counted::AlsoRenames, copyBothDisks, &child);
     changes = change;
     const std::string where = "died after change " + std::to_string(change);
     ASSERT_TRUE(status == 0 || status == DyingFileSeam::kDiedStatus) << where << ": status " << status;

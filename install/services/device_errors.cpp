@@ -1,8 +1,10 @@
 #include "install/services/device_errors.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "install/services/answer_side.h"
 #include "install/services/attributes.h"
 #include "install/services/direct_output.h"
 #include "install/services/display.h"
@@ -44,6 +46,16 @@ platform::DeviceErrorAnswer askRetryOrExit(char driveLetter) {
   return platform::DeviceErrorAnswer::Retry;
 }
 
+// A run that a file answers has nobody to make the drive ready: it ends,
+// saying why the drive is not ready.
+[[noreturn]] void endForDriveNotReady(const platform::DeviceError& error) {
+  std::string message = std::string("Drive ") + static_cast<char>('A' + error.drive) + " is not ready";
+  std::string reason = platform::missingDriveText();
+  if (reason.empty() && error.errorNumber != 0) reason = std::strerror(error.errorNumber);
+  if (!reason.empty()) message += ": " + reason;
+  abortInstallation(message);
+}
+
 }  // namespace
 
 void installDeviceErrorHandler() { platform::setDeviceErrorHandler(onDeviceError); }
@@ -53,6 +65,7 @@ void installDeviceErrorHandler() { platform::setDeviceErrorHandler(onDeviceError
 // about again.
 platform::DeviceErrorAnswer onDeviceError(const platform::DeviceError& error) {
   if (error.drive < 0) abortInstallation(" Device Error ");
+  if (answeringFromFile()) endForDriveNotReady(error);
   return askRetryOrExit(static_cast<char>('A' + error.drive));
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "install/services/answer_side.h"
+#include "install/services/installer_exit.h"
 #include "install/services/prompts.h"
 #include "install/services/screen_layouts.h"
 #include "install/services/status_line.h"
@@ -18,11 +20,19 @@ std::string requestText(const char* format, std::string_view diskLabel, char dri
   return text;
 }
 
+// A run that a file answers has nobody to change the disk: the drive's own
+// disks are all there are, and one that none of them holds ends the run
+// with the request's text.
+void takeDiskFromDrive(const std::string& request, bool again, char drive, const std::string& marker) {
+  if (again || !platform::insertDiskHolding(drive - 'A', marker)) abortInstallation(request);
+}
+
 // One showing of the request; `again` adds the wrong-disk message. When
 // the drive's disks are a list (images, directories), the key "inserts"
 // the one that holds the marker; a drive of a host directory has its disk
 // changed outside.
 void askForDisk(const std::string& request, bool again, char drive, const std::string& marker) {
+  if (answeringFromFile()) return takeDiskFromDrive(request, again, drive, marker);
   showBusyBox(request, false, false);
   showHint(HintKind::EnterOrEsc);
   if (again) {

@@ -50,6 +50,8 @@ AnswerPosition drawDrivePromptBox(std::string_view prompt) {
 }
 
 char askDrive(std::string_view prompt, bool forSource) {
+  if (std::optional<Answer> answer = takeAnswer(forSource ? Question::SourceDrive : Question::DestinationDrive))
+    return answeredDrive(*answer, forSource);
   char letter = offeredLetter(forSource);
   AnswerPosition answer = drawDrivePromptBox(prompt);
   showHint(HintKind::EnterOrEsc);
@@ -65,6 +67,16 @@ char askDrive(std::string_view prompt, bool forSource) {
       letter = static_cast<char>(upperKey(key));
     }
   }
+}
+
+char answeredDrive(const Answer& answer, bool forSource) {
+  CheckingAnswer checking(answer);
+  std::string_view typed = answer.text;
+  if (typed.size() == 2 && typed[1] == ':') typed.remove_suffix(1);
+  // More than one letter is what no key gives: it is no drive letter.
+  char letter = typed.size() == 1 ? static_cast<char>(upperKey(static_cast<unsigned char>(typed[0]))) : '\0';
+  if (!isDriveLetter(letter) || !checkDrive(letter, forSource)) checking.refuse();
+  return letter;
 }
 
 bool checkDrive(char letter, bool forSource) {

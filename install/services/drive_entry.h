@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "install/services/answer_side.h"
+
 namespace install {
 
 // Picks the drive the first two questions offer, from the current drive:
@@ -14,8 +16,12 @@ char pickDefaultDrive(bool forSource);
 void resetDefaultDrive();
 
 // Asks for a drive letter in a box in the middle of the screen; Enter on an
-// accepted letter returns it, Esc asks to exit. The caller stores it.
+// accepted letter returns it, Esc asks to exit. The caller stores it. A
+// file's answer is taken instead, as answeredDrive checks it.
 char askDrive(std::string_view prompt, bool forSource);
+// The letter of a file's answer ("c" or "c:"), through the question's
+// checks; one the question refuses ends the run with its message.
+char answeredDrive(const Answer& answer, bool forSource);
 
 struct AnswerPosition {
   int column;

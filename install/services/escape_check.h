@@ -5,7 +5,8 @@
 namespace install {
 
 // Reads a waiting key, if any: Esc asks to exit (no shows hint 1 again),
-// every other key is discarded.
+// every other key is discarded. In a run that a file answers, a signal
+// noted since (answer_side.h) ends the run here.
 void lookForEscape();
 
 }  // namespace install

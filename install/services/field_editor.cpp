@@ -64,13 +64,18 @@ void editField(FieldEditor& field) {
 }
 
 std::string readFieldText(int column, int row, int count) {
-  std::string text;
+  std::string shown;
   for (int i = 0; i < count; ++i) {
     int index = (row - 1) * platform::kScreenColumns + column - 1 + i;
     if (index >= platform::kCellCount) break;
-    unsigned char c = displayCells()[index].character;
-    text += platform::asciiUpper(static_cast<char>(c));
+    shown += static_cast<char>(displayCells()[index].character);
   }
+  return fieldTextOf(shown, count);
+}
+
+std::string fieldTextOf(std::string_view typed, int count) {
+  std::string text;
+  for (char c : typed.substr(0, static_cast<std::size_t>(count))) text += platform::asciiUpper(c);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace install {
 
@@ -20,5 +21,9 @@ void editField(FieldEditor& field);
 // `count` characters of the display from (column, row), upper-cased,
 // trailing spaces removed.
 std::string readFieldText(int column, int row, int count);
+// What readFieldText reads back from a field of `count` columns that holds
+// `typed`: its first `count` characters, upper-cased, trailing spaces
+// removed.
+std::string fieldTextOf(std::string_view typed, int count);
 
 }  // namespace install

@@ -1,7 +1,9 @@
 #include "install/services/file_copy.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "install/services/answer_side.h"
 #include "install/services/disk_prompts.h"
 #include "install/services/escape_check.h"
 #include "install/services/install_paths.h"
@@ -45,6 +47,16 @@ std::string withLastCharacter(std::string_view name, char letter) {
 
 bool isHidden(const platform::FoundFile& file) { return file.name.starts_with('.'); }
 
+std::string joinedNames(std::span<const std::string_view> names) {
+  std::string joined;
+  for (std::string_view name : names) {
+    if (name.empty()) break;
+    if (!joined.empty()) joined += ", ";
+    joined += name;
+  }
+  return joined;
+}
+
 // A name from a disk that is not one plain name would be read as a path
 // (X\..\..\CONFIG.SYS, \PWNED.TXT) and written outside the destination:
 // the disk is refused before anything of its directory is copied.
@@ -78,6 +90,7 @@ void copyFile(std::string_view target, std::string_view source) {
 
 bool copyFileList(std::span<const std::string_view> names, std::string_view sourceDirectory) {
   showCopying();
+  reportStep("copying " + joinedNames(names));
   std::vector<PendingCopy> waiting;
   for (std::string_view name : names) {
     if (name.empty()) break;
@@ -110,6 +123,10 @@ bool copyDiskDirectory(std::string_view sourceDirectory) {
   std::vector<platform::FoundFile> found = platform::findFiles(directory + "*.*");
   if (found.empty()) abortInstallation(platform::lastErrorText());
   refuseNamesThatAreNoPlainNames(found, directory);
+  std::size_t plainFiles = std::count_if(found.begin(), found.end(), [](const platform::FoundFile& file) {
+    return !file.isDirectory && !isHidden(file);
+  });
+  reportStep("copying " + std::string(sourceDirectory) + " (" + counted(plainFiles, "file") + ")");
   std::vector<PendingCopy> waiting;
   for (const platform::FoundFile& file : found) {
     if (file.isDirectory || isHidden(file)) continue;

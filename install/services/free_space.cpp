@@ -21,9 +21,11 @@ std::optional<std::uint64_t> spaceShortOn(char drive) {
   return free;
 }
 
-void checkFreeSpace() {
-  if (platform::fileExists(installPath + "\\TANGRIM.EXE")) return;
-  std::optional<std::uint64_t> free = spaceShortOn(destinationDrive);
+void checkFreeSpace() { checkFreeSpace(installPath, destinationDrive); }
+
+void checkFreeSpace(std::string_view installDirectory, char drive) {
+  if (platform::fileExists(std::string(installDirectory) + "\\TANGRIM.EXE")) return;
+  std::optional<std::uint64_t> free = spaceShortOn(drive);
   if (!free) return;
   char message[96];
   std::snprintf(message, sizeof message, "There are only %" PRIu64 " bytes free. Tangrim requires %" PRId64 " bytes.",

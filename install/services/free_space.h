@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace install {
 
@@ -12,6 +13,8 @@ inline constexpr std::int64_t kSpaceRequired = 3'000'000;
 // bytes free, unless "TANGRIM.EXE" is already in the installation directory
 // (an installation being replaced).
 void checkFreeSpace();
+// The same for the directory `installDirectory` on `drive`.
+void checkFreeSpace(std::string_view installDirectory, char drive);
 // The bytes free on a drive when they are fewer than kSpaceRequired, else
 // nullopt; a drive the system does not know ends the installation with
 // "Cannot locate drive %c".

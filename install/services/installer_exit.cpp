@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "install/services/answer_side.h"
 #include "install/services/break_checking.h"
 #include "install/services/direct_output.h"
 #include "install/services/display.h"
@@ -21,6 +22,7 @@ namespace install {
 namespace {
 
 constexpr std::size_t kStartDirectoryLimit = 80;
+constexpr int kSignalStatusBase = 128;  // a program a signal ended: 128 + its number
 
 struct RunState {
   std::string taskName;
@@ -43,6 +45,28 @@ void leaveMessagesOnTheTerminal(std::string_view message, std::string_view cance
   writeConsoleLine(" " + std::string(canceled));
   for (const std::string& note : run().closingNotes) writeConsoleLine(note);
   if (!run().systemReason.empty()) platform::tellUser(run().systemReason);
+}
+
+// Every cancellation and fatal error ends here; `status` is the program's.
+[[noreturn]] void endCanceled(std::string_view text, int status) {
+  // An answer of a file that its question's checks refused, or that met a
+  // fatal error, is named by its line.
+  std::string message = text.empty() ? "" : answerPlace() + std::string(text);
+  removeUnpacker();
+  discardJoinedFiles();
+  removePendingScratchFiles();
+  clearScreen();
+  printAt(message, 2, 2);
+  std::string canceled = " " + canceledLine();
+  printAt(canceled, 2, 3);
+  leaveMessagesOnTheTerminal(message, canceled);
+  releaseScreenBuffer();
+  selectRememberedTextMode();
+  recolourForMonochrome();
+  returnToStartDirectory();
+  restoreBreakChecking();
+  cursorOn();
+  endInstaller(status);
 }
 
 }  // namespace
@@ -78,22 +102,13 @@ bool removeUnpacker() {
 std::string canceledLine() { return taskName() + " canceled "; }
 
 void abortInstallation(std::string_view message) {
-  removeUnpacker();
-  discardJoinedFiles();
-  removePendingScratchFiles();
-  clearScreen();
-  printAt(message, 2, 2);
-  std::string canceled = " " + canceledLine();
-  printAt(canceled, 2, 3);
-  leaveMessagesOnTheTerminal(message, canceled);
-  releaseScreenBuffer();
-  selectRememberedTextMode();
-  recolourForMonochrome();
-  returnToStartDirectory();
-  restoreBreakChecking();
-  cursorOn();
-  endInstaller(1);
+  // A run that a signal stopped ends as canceled by it, also when the
+  // signal made a step fail first (Ctrl+C stops the program run as well).
+  if (int signalNumber = stopSignalNoted()) cancelForSignal(signalNumber);
+  endCanceled(message, 1);
 }
+
+void cancelForSignal(int signalNumber) { endCanceled("", kSignalStatusBase + signalNumber); }
 
 void abortOnFailedCall(const char* format, std::string_view text) {
   const int error = errno;

@@ -38,6 +38,9 @@ bool removeUnpacker();
 // (errno as it is at the call) is written to standard error after the
 // terminal is given back, "install: C:\TGRM35: Read-only file system".
 [[noreturn]] void abortOnFailedCall(const char* format, std::string_view text);
+// A run that a signal stopped ends as a confirmed Esc ends it, with the
+// status of a program that the signal ended: 128 + its number.
+[[noreturn]] void cancelForSignal(int signalNumber);
 
 // A line the fatal exit writes to the terminal after its messages, once the
 // display is given back: what an outside program said about its failure.

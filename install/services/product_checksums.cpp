@@ -1,7 +1,6 @@
 #include "install/services/product_checksums.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <string>
 
@@ -20,14 +19,10 @@ namespace {
 
 constexpr std::string_view kListName = "TANGRIM.SUM";
 
-struct alignas(64) SumBuffer {
-  std::array<uint8_t, platform::kSumBlockSize> bytes;
-};
-
 bool isUsable(const platform::ListedFile& file) { return file.summed && platform::isPlainRelativePath(file.name); }
 
 // The figures of the installed file; a missing file ends the installation.
-platform::FileSum sumInstalledFile(const std::string& path, SumBuffer& buffer) {
+platform::FileSum sumInstalledFile(const std::string& path, platform::SumBlock& buffer) {
   const int fd = openSourceFile(path);
   if (fd < 0 && errno == ENOENT) abortInstallation("Cannot find file %s ", path);
   if (fd < 0) abortOnFailedCall("Cannot open file %s ", path);
@@ -58,7 +53,7 @@ void checkInstalledFiles(const ProductChecksums& sums, std::string_view productD
   showHint(HintKind::EscToExit);
   std::string prefix(productDirectory);
   if (!prefix.ends_with('\\')) prefix += '\\';
-  SumBuffer buffer;
+  platform::SumBlock buffer;
   for (const platform::ListedFile& listed : sums) {
     lookForEscape();
     const std::string path = prefix + listed.name;

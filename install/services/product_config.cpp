@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "install/services/answer_side.h"
 #include "install/services/in_place_file.h"
 #include "install/services/install_paths.h"
 #include "install/services/installer_exit.h"
@@ -47,6 +48,7 @@ void setCountryGroup(ProductConfigHead& head, int group) {
 }
 
 void applyCountryGroup(char drive, int group) {
+  reportStep("country group " + std::to_string(group) + " into TANGRIM.CFG");
   std::string path = drivePath(drive, "TANGRIM.CFG");
   int fd = openInPlace(path);
   ProductConfigHead read{};

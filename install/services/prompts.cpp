@@ -57,6 +57,7 @@ void answerEscape(HintKind hint) {
 }
 
 void waitForKey(WaitMode mode) {
+  if (answeringFromFile()) return;
   setTextColor(kStatus);
   for (;;) {
     int key = readKeyQuiet();
@@ -70,6 +71,12 @@ void waitForKey(WaitMode mode) {
   }
 }
 
+void waitForEscape() {
+  if (answeringFromFile()) return;
+  while (readKeyQuiet() != kKeyEscape) {
+  }
+}
+
 bool checkChoice(int key, int highest) {
   if (key >= '1' && key <= '0' + highest) return true;
   char message[48];
@@ -77,7 +84,8 @@ bool checkChoice(int key, int highest) {
   return showError(message);
 }
 
-char readChoice(int highest, bool escapeAsksToExit) {
+char readChoice(Question menu, int highest, bool escapeAsksToExit) {
+  if (std::optional<Answer> answer = takeAnswer(menu)) return answeredChoice(*answer, highest);
   setTextColor(kReverse);
   char answer = ' ';
   for (;;) {
@@ -91,6 +99,14 @@ char readChoice(int highest, bool escapeAsksToExit) {
       answer = static_cast<char>(key);
     }
   }
+}
+
+char answeredChoice(const Answer& answer, int highest) {
+  CheckingAnswer checking(answer);
+  // More than one character is what no key gives: no choice at all.
+  int key = answer.text.size() == 1 ? static_cast<unsigned char>(answer.text[0]) : 0;
+  if (!checkChoice(key, highest)) checking.refuse();
+  return static_cast<char>(key);
 }
 
 }  // namespace install

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "install/services/answer_side.h"
 #include "install/services/status_line.h"
 
 namespace install {
@@ -28,15 +29,23 @@ enum class WaitMode {
   EnterOrEsc = 2,  // Enter returns, Esc asks to exit, other keys beep
   EnterOnly = 3,   // other keys are ignored without a sound
 };
+// Waits for the key that goes on; a run that a file answers goes on at once.
 void waitForKey(WaitMode mode);
 inline void waitForKey(int mode) { waitForKey(static_cast<WaitMode>(mode)); }
+// Reads keys until Esc (the closing screen's wait); a file's run goes on at
+// once.
+void waitForEscape();
 
 // True when key is a digit from '1' to the highest choice; otherwise the
 // range message (highest 5 or 7) and false.
 bool checkChoice(int key, int highest);
 // The menus' answer field at column 4 of row 22, in black on light grey,
 // starting as a blank: returns the accepted character. Esc is ignored, or
-// with `escapeAsksToExit` asks to exit (no shows hint 2 again).
-char readChoice(int highest, bool escapeAsksToExit = false);
+// with `escapeAsksToExit` asks to exit (no shows hint 2 again). `menu` says
+// which menu it is, for a file's answer (answeredChoice).
+char readChoice(Question menu, int highest, bool escapeAsksToExit = false);
+// A file's answer to a menu, through checkChoice; one it refuses ends the
+// run with the range message.
+char answeredChoice(const Answer& answer, int highest);
 
 }  // namespace install

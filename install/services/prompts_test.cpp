@@ -110,14 +110,14 @@ TEST(ChoiceField, OutOfRangeKeysShowTheRangeAndKeepTheAnswer) {
   display.typeText("3");
   display.typeText("9");  // refused, 3 stays
   display.pushKeys({keys::escape, keys::enter});
-  EXPECT_EQ(readChoice(5), '3');
+  EXPECT_EQ(readChoice(Question::InstallationType, 5), '3');
   EXPECT_EQ(display.characterAt(4, 22), '3');
   EXPECT_EQ(display.attributeAt(4, 22), 0x70);
 
   display.typeText("9");
   display.typeText("7");
   display.pushKeys({keys::enter});
-  EXPECT_EQ(readChoice(7), '7');
+  EXPECT_EQ(readChoice(Question::OptionalPackage, 7), '7');
   EXPECT_FALSE(checkChoice('8', 7));
   EXPECT_EQ(display.textAt(44, 25, 36), "Please enter a value between 1 and 7");
   EXPECT_FALSE(checkChoice('0', 5));

@@ -1,5 +1,6 @@
 #include "install/services/screen_session.h"
 
+#include "install/services/answer_side.h"
 #include "install/services/attributes.h"
 #include "install/services/break_checking.h"
 #include "install/services/direct_output.h"
@@ -54,6 +55,9 @@ void restoreDisplay() {
 }
 
 void finishInstallation(int exitCode) {
+  // A run that a file answers and a signal stopped ends as canceled, even
+  // when the signal came after the last step.
+  endIfSignalled();
   clearScreen();
   releaseScreenBuffer();
   giveBackFromTheMode();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "install/flows/sort_order_stamp.h"
+#include "install/services/answer_side.h"
 #include "install/services/file_copy.h"
 #include "install/services/install_paths.h"
 
@@ -24,6 +25,7 @@ std::string_view sortOrderFileOf(int group) {
 void installSortOrder(char toDrive, char fromDrive, int group) {
   std::string target = drivePath(toDrive, "TANGRIM.SOR");
   std::string source = drivePathPair(fromDrive, "\\", sortOrderFileOf(group));
+  reportStep("sort order " + std::string(sortOrderFileOf(group)) + " as TANGRIM.SOR");
   readSortOrderName(source);
   copyFile(target, source);
 }

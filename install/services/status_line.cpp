@@ -12,6 +12,7 @@ constexpr int kStatusRow = 25;
 constexpr int kErrorAreaColumn = 38;
 
 bool errorOnLine = false;
+std::string errorText;
 
 std::string_view hintText(HintKind kind) {
   switch (kind) {
@@ -50,10 +51,13 @@ bool showError(std::string_view text) {
     writeDirect(text);
   });
   errorOnLine = true;
+  errorText = text;
   return false;
 }
 
 bool errorShown() { return errorOnLine; }
+
+std::string shownError() { return errorOnLine ? errorText : ""; }
 
 void removeShownError() {
   if (!errorOnLine) return;

@@ -2,6 +2,7 @@
 // ending at column 79 that stays until the next key.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace install {
@@ -18,6 +19,8 @@ inline void showHint(int kind) { showHint(static_cast<HintKind>(kind)); }
 // validator can end with it.
 bool showError(std::string_view text);
 bool errorShown();
+// The message on the status line, or "" when none is shown.
+std::string shownError();
 // Clears the error area (column 38 to the end of row 25) if an error is
 // shown; readKey and readKeyQuiet call it after each key.
 void removeShownError();

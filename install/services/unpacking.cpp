@@ -1,11 +1,13 @@
 #include "install/services/unpacking.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "install/services/answer_side.h"
 #include "install/services/escape_check.h"
 #include "install/services/file_copy.h"
 #include "install/services/install_paths.h"
@@ -76,6 +78,7 @@ bool unpackMember(std::string_view archive, std::string_view member, std::string
   if (member.starts_with('\\')) member.remove_prefix(1);
   if (destination.ends_with('\\')) destination.remove_suffix(1);
   showUnpacking();
+  reportStep("unpacking " + std::string(member) + " from " + std::string(archive));
   lookForEscape();
   refuseUnlessRegular(archive);
   int code = runUnpacker({"-o", hostOrAsWritten(archive), hostOrAsWritten(destination), std::string(member)});
@@ -94,6 +97,9 @@ bool unpackAll(std::string_view directory) {
   // The copies of every flow bring archives: none means a disk lacked one.
   if (archives.empty() && errno == ENOENT) abortInstallation("Cannot find file %s ", prefix + "*.zip");
   if (archives.empty()) abortInstallation(platform::lastErrorText());
+  reportStep("unpacking " + counted(std::count_if(archives.begin(), archives.end(),
+                                                  [](const platform::FoundFile& file) { return !file.isDirectory; }),
+                                    "archive"));
   int lastFailure = 0;
   for (const platform::FoundFile& file : archives) {
     if (file.isDirectory) continue;

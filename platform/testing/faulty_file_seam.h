@@ -17,8 +17,8 @@ class FaultyFileSeam : public FileSeam {
     Read,           // read, pread
     Write,
     Open,
-    Fsync,          // fsync, fdatasync, syncfs
-    Rename,         // rename, linkOpenFile
+    Fsync,          // fsync, fdatasync (of files and directories), syncfs
+    Rename,         // rename, renameNoReplace, linkOpenFile
     Stat,           // stat, lstat, fstat
     Mkdir,
     Rmdir,
@@ -61,7 +61,9 @@ class FaultyFileSeam : public FileSeam {
     return fail();
   }
   int fsync(int fd) override { return shouldFail(Call::Fsync) ? fail() : FileSeam::fsync(fd); }
-  int fdatasync(int fd) override { return shouldFail(Call::Fsync) ? fail() : FileSeam::fdatasync(fd); }
+  int fdatasync(int fd) override {
+    return shouldFail(Call::Fsync) ? fail() : FileSeam::fdatasync(fd);
+  }
   int syncfs(int fd) override { return shouldFail(Call::Fsync) ? fail() : FileSeam::syncfs(fd); }
   int flock(int fd, int operation) override {
     return shouldFail(Call::Lock) ? fail() : FileSeam::flock(fd, operation);
@@ -71,6 +73,9 @@ class FaultyFileSeam : public FileSeam {
   }
   int linkOpenFile(int fd, const char* path) override {
     return shouldFail(Call::Rename) ? fail() : FileSeam::linkOpenFile(fd, path);
+  }
+  int renameNoReplace(const char* from, const char* to) override {
+    return shouldFail(Call::Rename) ? fail() : FileSeam::renameNoReplace(from, to);
   }
   int unlink(const char* path) override {
     return shouldFail(Call::Unlink) ? fail() : FileSeam::unlink(path);

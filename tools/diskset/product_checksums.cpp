@@ -1,7 +1,6 @@
 #include "tools/diskset/product_checksums.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 #include "platform/ascii.h"
@@ -53,12 +52,12 @@ std::vector<ProductFile> productFiles(const fs::path& tree, const fs::path& prog
 }  // namespace
 
 std::string writeProductChecksums(const fs::path& tree, const fs::path& programDirectory, const fs::path& root) {
-  std::array<uint8_t, platform::kSumBlockSize> buffer;
+  platform::SumBlock buffer;
   std::string report = platform::headingText();
   platform::SumFigures total;
   std::vector<fs::path> summed;
   for (const ProductFile& file : productFiles(tree, programDirectory)) {
-    const platform::FileSum sum = platform::sumFile(fs::absolute(file.bytes).string(), buffer);
+    const platform::FileSum sum = platform::sumFile(fs::absolute(file.bytes).string(), buffer.bytes);
     if (sum.outcome != platform::SumOutcome::Summed) return file.bytes.string() + ": cannot be read";
     report += platform::fileLinePrefix(file.name) + platform::summedText(sum.figures.sum, sum.figures.length);
     total.add(sum.figures);

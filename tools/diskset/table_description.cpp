@@ -1,6 +1,7 @@
 #include "tools/diskset/table_description.h"
 
 #include "fiximp/table/field_types.h"
+#include "platform/text_lines.h"
 
 namespace diskset {
 namespace {
@@ -38,21 +39,13 @@ std::string takeLine(const std::vector<std::string>& parts, TableDescription& d)
 
 ParsedTableDescription parseTableDescription(std::string_view text) {
   ParsedTableDescription parsed;
-  int number = 0;
-  for (size_t start = 0; start < text.size();) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    start = end + 1;
-    ++number;
-    if (line.empty() || line[0] == '#') continue;
-    if (std::string why = takeLine(tabSeparated(line), parsed.description); !why.empty()) {
-      parsed.problem = "line " + std::to_string(number) + ": " + why;
-      return parsed;
-    }
-  }
-  if (parsed.description.fieldNames.empty()) parsed.problem = "no fields";
+  bool whole = platform::forEachLine(text, [&parsed](int number, std::string_view line) {
+    if (line.empty() || line[0] == '#') return true;
+    std::string why = takeLine(tabSeparated(line), parsed.description);
+    if (!why.empty()) parsed.problem = "line " + std::to_string(number) + ": " + why;
+    return why.empty();
+  });
+  if (whole && parsed.description.fieldNames.empty()) parsed.problem = "no fields";
   return parsed;
 }
 

@@ -5,6 +5,7 @@
 
 #include "fiximp/spec/spec_checks.h"
 #include "platform/ascii.h"
+#include "platform/text_lines.h"
 #include "tools/spectext/spec_text_value.h"
 
 namespace spectext {
@@ -177,15 +178,8 @@ std::string printSpecText(const ImportSpec& spec) {
 
 ParsedSpecText parseSpecText(std::string_view text) {
   SpecTextReader reader;
-  int line = 0;
-  while (!text.empty()) {
-    const size_t end = std::min(text.find('\n'), text.size());
-    std::string_view content = text.substr(0, end);
-    if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    if (!reader.readLine(++line, content)) return reader.result;
-  }
-  reader.finish();
+  if (platform::forEachLine(text, [&reader](int line, std::string_view content) { return reader.readLine(line, content); }))
+    reader.finish();
   return reader.result;
 }
 

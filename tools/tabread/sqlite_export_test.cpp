@@ -345,6 +345,7 @@ TEST_F(SqliteExportTest, DamagedMissingOrBusyTablesAreRefusedBeforeAnyWrite) {
   EXPECT_EQ(
       run.err,
       "tabread: cannot open table broken: block size is 0 (table error 11: unable to read rd)\n"
+      "tabread: its readable records can be copied into a new table: tabread --salvage broken NEW\n"
       "tabread: no table nothere (no file nothere.db)\n"
       "tabread: table busy is in use by another program\n");
   EXPECT_FALSE(std::filesystem::exists(sandbox.path("db.sqlite")));

@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "fiximp/table/table.h"
 #include "fiximp/table/table_reading.h"
 #include "platform/ascii.h"
 #include "platform/dos_file.h"
+#include "platform/host_path.h"
 
 namespace tabread {
 namespace {
@@ -24,22 +26,23 @@ bool systemFailureCode(int code) {
          code == blockRead || code == blockWrite;
 }
 
-// Why the last table operation failed, in the user's words: what the file
-// holds that cannot be right, or the system's reason; "" if neither is known.
+}  // namespace
+
 std::string failureReason() {
   if (!tableProblemText().empty()) return tableProblemText();
   if (systemFailureCode(lastTableError) && errno != 0) return std::strerror(errno);
   return "";
 }
 
-// "block size is 0 (table error 11: unable to read rd)": the reason first,
-// then the library's own text and code. Called right after the failure,
-// while errno still holds the system's reason.
-std::string failureText(std::string reason = failureReason()) {
-  const std::string code = "table error " + std::to_string(lastTableError);
-  if (reason.empty()) return tableErrorText() + " (" + code + ")";
-  return reason + " (" + code + ": " + tableErrorText() + ")";
+std::string failureText(int code, const std::string& reason) {
+  const std::string number = "table error " + std::to_string(code);
+  if (reason.empty()) return tableErrorText(code) + " (" + number + ")";
+  return reason + " (" + number + ": " + tableErrorText(code) + ")";
 }
+
+std::string failureText(const std::string& reason) { return failureText(lastTableError, reason); }
+
+namespace {
 
 // A step to the next record fails without a problem of its own bytes when
 // the chain of blocks holds fewer records than the header counts.
@@ -73,15 +76,22 @@ NamedTable namedTable(const std::string& given) {
 }
 
 TableHandle* openNamedTable(const NamedTable& table, std::ostream& err) {
-  if (!platform::fileExists(table.fileName)) {
+  // A name that holds a '/' is a path of this system, "../SALES.db" the
+  // parent directory's table; other names are DOS paths.
+  const std::string path = platform::fileServicePath(table.fileName);
+  if (!platform::fileExists(path)) {
     err << "tabread: no table " << table.given << " (no file " << table.fileName << ")\n";
     return nullptr;
   }
-  TableHandle* handle = openTableFileForReading(table.fileName);
+  TableHandle* handle = openTableFileForReading(path);
   if (!handle && tableInUse()) {
     err << "tabread: table " << table.given << " is in use by another program\n";
   } else if (!handle) {
     err << "tabread: cannot open table " << table.given << ": " << failureText() << '\n';
+    // A damaged table still holds what its sound blocks hold.
+    if (!tableProblemText().empty())
+      err << "tabread: its readable records can be copied into a new table: tabread --salvage "
+          << table.given << " NEW\n";
   }
   return handle;
 }

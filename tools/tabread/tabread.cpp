@@ -10,6 +10,7 @@
 #include "tools/tabread/listing.h"
 #include "tools/tabread/options.h"
 #include "tools/tabread/record_texts.h"
+#include "tools/tabread/salvage.h"
 #include "tools/tabread/sqlite_export.h"
 #include "tools/tabread/table_source.h"
 
@@ -25,7 +26,10 @@ constexpr const char* kHelpText =
     "that is there already). TABLE may end in .db. Text is shown as code page 437\n"
     "unless --encoding says latin1 or utf-8.\n"
     "Exit status: 0 done, 1 a table is missing or damaged or its name is taken in\n"
-    "the database, 2 usage, 3 the listing or the database could not be written.\n";
+    "the database, 2 usage, 3 the listing or the database could not be written.\n"
+    "tabread --salvage DAMAGED NEW copies every readable record of a damaged table\n"
+    "into a new table NEW: status 0 the table was whole, 1 records may be missing,\n"
+    "2 nothing could be read, 3 NEW could not be made.\n";
 
 // Standard output that fails ends the listing: nothing more can reach it.
 // A pipe whose reader is gone ends it without a word, as the system's own
@@ -90,6 +94,7 @@ int runTabread(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (const platform::FrontDoor door = platform::frontDoorOf(args);
       door != platform::FrontDoor::None)
     return answerFrontDoor(door, out, err);
+  if (!args.empty() && args[0] == "--salvage") return runSalvage(args, out, err);
   const ParsedOptions parsed = parseOptions(args);
   if (!parsed.options) {
     if (!parsed.problem.empty()) err << "tabread: " << parsed.problem << '\n';

@@ -100,7 +100,8 @@ TEST_F(TabreadTest, MissingDamagedAndWrongArguments) {
   EXPECT_EQ(damaged.status, 1);
   EXPECT_EQ(damaged.out, "");
   EXPECT_EQ(damaged.err,
-            "tabread: cannot open table sales: block size is 0 (table error 11: unable to read rd)\n");
+            "tabread: cannot open table sales: block size is 0 (table error 11: unable to read rd)\n"
+            "tabread: its readable records can be copied into a new table: tabread --salvage sales NEW\n");
 
   std::filesystem::create_directory(sandbox.path("dir.db"));
   Outcome directory = tabread({"dir"});
@@ -147,7 +148,8 @@ TEST_F(TabreadTest, ABrokenChainIsRefusedWithItsReason) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "tabread: cannot open table sales: a block number is beyond the table's blocks "
-            "(table error 18: unable to read)\n");
+            "(table error 18: unable to read)\n"
+            "tabread: its readable records can be copied into a new table: tabread --salvage sales NEW\n");
 }
 
 TEST_F(TabreadTest, AHeaderThatCountsMoreRecordsThanTheBlocksHoldIsNamedSo) {
@@ -161,7 +163,8 @@ TEST_F(TabreadTest, AHeaderThatCountsMoreRecordsThanTheBlocksHoldIsNamedSo) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "tabread: cannot open table sales: the header counts more records than its chain "
-            "holds (table error 11: unable to read rd)\n");
+            "holds (table error 11: unable to read rd)\n"
+            "tabread: its readable records can be copied into a new table: tabread --salvage sales NEW\n");
 }
 
 // Every way out of tabread that writes to standard output checks that the
@@ -290,6 +293,19 @@ TEST_F(TabreadTest, TablesByAnyPathEndingInDb) {
   Outcome run = tabread({missing});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "tabread: no table " + missing + " (no file " + missing + ")\n");
+
+  // A relative path is taken from the working directory, up as well as
+  // down, and never for a table of that name in the working directory.
+  const std::filesystem::path work = sandbox.path("srv/work");
+  sandbox.makeDirectory("srv/work");
+  for (const char* empty : {"srv/work/MIXED", "srv/work/SALES"})
+    ASSERT_EQ(closeTable(fiximp::testing::createExample(empty)), 0) << empty;
+  for (const std::string& path : {std::string("../Mixed.Db"), std::string("../data/SALES.DB")}) {
+    Outcome up = platform::testing::runProgram(TABREAD_BINARY, {"--csv", path}, {.directory = work});
+    EXPECT_EQ(up.status, 0) << path << ": " << up.err;
+    EXPECT_EQ(up.out, "Customer,Amount,Day\nACME Ltd,12.50,12/25/1990\n,,\n\"Smith, \"\"Jr\"\"\",-1234.75,02/29/2000\n")
+        << path;
+  }
 }
 
 TEST_F(TabreadTest, HelpAndVersion) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <chrono>
 #include <filesystem>
@@ -54,6 +55,21 @@ inline unsigned stampOf(const std::string& name) {
 inline bool imageToolsInstalled() {
   return platform::findProgram("mcopy") && platform::findProgram("mkfs.fat", "/usr/sbin:/sbin");
 }
+
+// A 1 MB tmpfs at a directory for as long as it lives (root only):
+// `mounted` is false where mounting is refused.
+struct SmallTmpfs {
+  explicit SmallTmpfs(fs::path directory)
+      : at(std::move(directory)), mounted(::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") == 0) {}
+  ~SmallTmpfs() {
+    if (mounted) ::umount2(at.c_str(), MNT_DETACH);
+  }
+  SmallTmpfs(const SmallTmpfs&) = delete;
+  SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+  const fs::path at;
+  const bool mounted;
+};
 
 class FullInstallation : public InstallerInTerminal {
  protected:

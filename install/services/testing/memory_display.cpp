@@ -1,5 +1,6 @@
 #include "install/services/testing/memory_display.h"
 
+#include "install/services/answer_side.h"
 #include "install/services/attributes.h"
 #include "install/services/direct_output.h"
 #include "install/services/drive_entry.h"
@@ -15,6 +16,7 @@ namespace {
 [[noreturn]] void throwEnded(int status) { throw InstallerEnded{status}; }
 
 void startRunState() {
+  answerAtTheKeys();
   monoDisplay = false;
   setTextColor(kClearing);
   resetDefaultDrive();

@@ -1,0 +1,43 @@
+// Whole records for a caller that fills them itself (the import, which
+// stores every field of millions of records): where each field lies in a
+// record and how its text is stored, and an append that hands out the new
+// record's bytes. putFieldText does the same one field at a time, checking
+// the handle, the current record and the field number on every call; here
+// those are settled once, when the caller takes the slots.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "fiximp/table/field_encoding.h"
+#include "fiximp/table/field_types.h"
+
+namespace fiximp {
+
+struct TableHandle;
+
+// Where a field's value lies in a record and how its text is stored.
+struct FieldSlot {
+  uint16_t offset;   // from the start of the record
+  uint16_t size;     // bytes of the field
+  FieldKind kind;
+  FieldStore store;  // encodeFieldValue for `kind`
+};
+
+// The slots of fields of these type words, in order, each behind the one
+// before it (a record of the header's field-type array).
+std::vector<FieldSlot> fieldSlotsOf(std::span<const uint16_t> typeWords);
+
+// The slots of an open table's fields; empty for a handle that is not valid.
+// They stay valid until closeTable.
+std::span<const FieldSlot> tableFieldSlots(const TableHandle* table);
+
+// appendBlankRecord, answering the new record's bytes instead of its
+// number: recordSize bytes, every one zero (the blank of every field), to
+// be filled through the slots until the next operation on the table. The
+// block holding them is already marked for writing back. nullptr when the
+// append fails, with the code in lastTableError as appendBlankRecord sets it.
+uint8_t* appendBlankRecordBytes(TableHandle* table);
+
+}  // namespace fiximp
