@@ -79,25 +79,47 @@ int FileSeam::utimensat(const char* hostPath, const timespec times[2], int flags
 }
 int FileSeam::futimens(int fd, const timespec times[2]) { return ::futimens(fd, times); }
 
-int FileSeam::listDirectory(const char* hostPath, std::vector<std::string>& names) {
-  names.clear();
+namespace {
+
+ListedEntry::Kind kindOf(unsigned char type) {
+  switch (type) {
+    case DT_DIR: return ListedEntry::Kind::Directory;
+    case DT_REG: return ListedEntry::Kind::File;
+    case DT_LNK: return ListedEntry::Kind::Link;
+    case DT_UNKNOWN: return ListedEntry::Kind::Unknown;
+    default: return ListedEntry::Kind::Other;
+  }
+}
+
+}  // namespace
+
+int FileSeam::listDirectory(const char* hostPath, std::vector<ListedEntry>& entries) {
+  entries.clear();
   DIR* dir = ::opendir(hostPath);
   if (!dir) return -1;
   // readdir tells its end from a failure only through errno.
   errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
     std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name != "." && name != "..") entries.push_back({std::string(name), kindOf(entry->d_type)});
     errno = 0;
   }
   const int readError = errno;
   ::closedir(dir);
   if (readError != 0) {
-    names.clear();
+    entries.clear();
     errno = readError;
     return -1;
   }
   return 0;
+}
+
+int FileSeam::listDirectory(const char* hostPath, std::vector<std::string>& names) {
+  std::vector<ListedEntry> entries;
+  const int result = listDirectory(hostPath, entries);
+  names.clear();
+  for (ListedEntry& entry : entries) names.push_back(std::move(entry.name));
+  return result;
 }
 
 FileSeam& fileSeam() { return current ? *current : realSeam(); }

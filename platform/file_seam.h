@@ -14,6 +14,15 @@
 
 namespace platform {
 
+// One entry of a directory as its listing gives it: the kind is the file
+// system's word, where it gives one (a symbolic link is a link, whatever it
+// leads to).
+struct ListedEntry {
+  enum class Kind { Directory, File, Link, Other, Unknown };
+  std::string name;
+  Kind kind = Kind::Unknown;
+};
+
 class FileSeam {
  public:
   virtual ~FileSeam() = default;
@@ -57,9 +66,11 @@ class FileSeam {
   // utimensat relative to the working directory (AT_FDCWD).
   virtual int utimensat(const char* hostPath, const timespec times[2], int flags);
   virtual int futimens(int fd, const timespec times[2]);
-  // The names in a directory, "." and ".." left out, in the host's order:
-  // 0, or -1 with errno set (opendir, readdir and closedir in one).
-  virtual int listDirectory(const char* hostPath, std::vector<std::string>& names);
+  // The entries of a directory, "." and ".." left out, in the host's
+  // order: 0, or -1 with errno set (opendir, readdir and closedir in one).
+  virtual int listDirectory(const char* hostPath, std::vector<ListedEntry>& entries);
+  // The same, the names alone.
+  int listDirectory(const char* hostPath, std::vector<std::string>& names);
 };
 
 // The seam in force; the real system unless a test installed another.

@@ -116,9 +116,10 @@ class FaultyFileSeam : public FileSeam {
   int futimens(int fd, const timespec times[2]) override {
     return shouldFail(Call::Time) ? fail() : FileSeam::futimens(fd, times);
   }
-  int listDirectory(const char* path, std::vector<std::string>& names) override {
-    if (!shouldFail(Call::ListDirectory)) return FileSeam::listDirectory(path, names);
-    names.clear();
+  using FileSeam::listDirectory;
+  int listDirectory(const char* path, std::vector<ListedEntry>& entries) override {
+    if (!shouldFail(Call::ListDirectory)) return FileSeam::listDirectory(path, entries);
+    entries.clear();
     return fail();
   }
 
