@@ -119,7 +119,7 @@ run "$theirs" theirs "${cases[@]}"
 
 failed=0
 cmp -s ours/report theirs/report ||
-  { echo "the reports differ:"; diff ours/report theirs/report | head -20; failed=1; }
+  { echo "the reports differ:"; diff ours/report theirs/report | head -20 || true; failed=1; }
 for table in SALES MIXED BENCH; do
   a=ours/$table.db b=theirs/$table.db
   if [[ ! -f $a || ! -f $b ]]; then

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Copy speed of the installer's copy services against cp -r: a disk
+# Copy speed of the installer's copy services against cp -r, and against
+# cp -r followed by sync (the installer waits for the disk): a disk
 # directory of FILES files, MEGABYTES in all, copied into an empty
 # directory by each, in paired rounds (bench/paired.sh); with
 # BENCH_BASELINE=<commit> also by the copy services of that commit. Goal:
@@ -42,5 +43,8 @@ if [[ -n $BASELINE_BUILD ]]; then
     "$BASELINE_BUILD/bench/install_copy/install_copy_bench" "$work/disk" "$work/ours"
 fi
 pair_add "cp -r" "rm -rf '$work/theirs'" cp -r "$work/disk/BRAXEL1" "$work/theirs"
+# The installer's copy waits for the disk before it puts files in place;
+# cp -r followed by sync does as much.
+pair_add "cp -r; sync" "rm -rf '$work/theirs'" bash -c 'cp -r "$1" "$2" && sync' - "$work/disk/BRAXEL1" "$work/theirs"
 pair_goal "cp -r" 1.05
 pair_run "Copying a disk directory of $files files, $megabytes MB"

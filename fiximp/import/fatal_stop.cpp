@@ -7,6 +7,8 @@
 #include "fiximp/import/import_progress.h"
 #include "fiximp/import/run_flags.h"
 #include "fiximp/screen/screen.h"
+#include "fiximp/spec/abort_on_file_error.h"
+#include "fiximp/table/record_slots.h"
 #include "fiximp/table/table.h"
 #include "platform/process/exit_hooks.h"
 
@@ -22,12 +24,27 @@ void setImportTable(TableHandle* table) { importTable = table; }
 void keepImportedRecords() {
   const int savedErrno = errno;
   if (TableHandle* table = importTable) {
+    if (settleAppends(table) != 0) stopAtFailedAppend();
     importTable = nullptr;  // a failure inside closeTable must not close twice
     closeTable(table);
   }
   closeExceptionStream();
   ImportProgress::erase();
   errno = savedErrno;
+}
+
+void stopAtFailedAppend() {
+  const int code = lastTableError;
+  const bool systemFailure = tableProblemText().empty();
+  keepImportedRecords();
+  if (systemFailure) {
+    if (code == table_error::headerWrite || code == table_error::blockWrite)
+      abortOnFileError("Table Write Error");
+    if (code == table_error::lseekFailed || code == table_error::blockUnreachable ||
+        code == table_error::blockRead)
+      abortOnFileError("Table Read Error");
+  }
+  fatalStop("Out of Table Range");
 }
 
 void fatalStop(std::string_view message) {

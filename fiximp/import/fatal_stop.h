@@ -34,7 +34,17 @@ class ImportTableGuard {
 
 // Before a fatal end during an import: closes the registered table, if
 // any, and forgets it, and ends the exception printout. errno is kept, so a
-// file-error stop that follows still reports the original failure.
+// file-error stop that follows still reports the original failure. A write
+// behind the import's appends (writeAppendsBehind) that failed comes
+// first: the import then ends as the append that met it would have ended
+// it (stopAtFailedAppend), whatever fatal end was on its way.
 void keepImportedRecords();
+
+// The end of an import whose append failed, with lastTableError saying
+// why: a table whose file failed under it is a file error that names the
+// system's reason ("Table Write Error", "Table Read Error"); anything else
+// that stops appending (the format has no room left) is the table's limit,
+// the fatal stop "Out of Table Range". The records so far are kept first.
+[[noreturn]] void stopAtFailedAppend();
 
 }  // namespace fiximp

@@ -39,26 +39,18 @@ void waitForAnyKey() {
   if (!sourceIsStandardInput) waitForKey("");
 }
 
-// A table whose file fails under it is a file error, whose message names
-// the system's reason. Anything else that stops appending (the format has
-// no room left) is the table's limit.
-[[noreturn]] void appendFailed() {
-  const int code = lastTableError;
-  const bool systemFailure = tableProblemText().empty();
-  keepImportedRecords();
-  if (systemFailure) {
-    if (code == table_error::headerWrite || code == table_error::blockWrite)
-      abortOnFileError("Table Write Error");
-    if (code == table_error::lseekFailed || code == table_error::blockUnreachable ||
-        code == table_error::blockRead)
-      abortOnFileError("Table Read Error");
-  }
-  fatalStop("Out of Table Range");
-}
-
 void reportException(ImportCounts& counts, const ImportField& field, std::string_view value) {
   reportDataException(counts.recordsImported + 1, field.name, value);
   ++counts.errorsDetected;
+}
+
+// The table's blocks may be written behind the loop (writeAppendsBehind):
+// before the loop shows anything, every append so far must stand, or the
+// import ends as the append that met a failed write would have ended it,
+// so that nothing is shown that writing at once would not have let the
+// import reach. Nothing to wait for without a table (a dry run).
+void settleBeforeShowing(TableHandle* table) {
+  if (table != nullptr && settleAppends(table) != 0) stopAtFailedAppend();
 }
 
 // Where the loop puts its records: the table, or the stand-in of a dry run.
@@ -66,9 +58,10 @@ void reportException(ImportCounts& counts, const ImportField& field, std::string
 struct TableTarget {
   TableHandle* table;
   std::span<const FieldSlot> slots() const { return tableFieldSlots(table); }
+  TableHandle* written() const { return table; }
   uint8_t* appendRecord() {
     uint8_t* bytes = appendBlankRecordBytes(table);
-    if (bytes == nullptr) appendFailed();
+    if (bytes == nullptr) stopAtFailedAppend();
     return bytes;
   }
 };
@@ -76,6 +69,7 @@ struct TableTarget {
 struct DryRunTarget {
   DryRunTable& table;
   std::span<const FieldSlot> slots() const { return table.slots(); }
+  TableHandle* written() const { return nullptr; }
   uint8_t* appendRecord() {
     uint8_t* bytes = table.takeRecord();
     if (bytes == nullptr) fatalStop("Out of Table Range");
@@ -86,15 +80,17 @@ struct DryRunTarget {
 // Each field of the current record that could not be stored, reported.
 class ExceptionReports final : public RefusedFields {
  public:
-  ExceptionReports(const std::vector<ImportField>& fields, ImportCounts& counts)
-      : fields_(fields), counts_(counts) {}
+  ExceptionReports(const std::vector<ImportField>& fields, ImportCounts& counts, TableHandle* table)
+      : fields_(fields), counts_(counts), table_(table) {}
   void refused(size_t field, std::string_view shown) override {
+    settleBeforeShowing(table_);
     reportException(counts_, fields_[field], shown);
   }
 
  private:
   const std::vector<ImportField>& fields_;
   ImportCounts& counts_;
+  TableHandle* table_;
 };
 
 // Inlined into its caller, as it is called once: the loop then keeps its
@@ -106,16 +102,19 @@ template <typename Target>
   installBreakHandler();
   hideCursor();
   ImportCounts counts;
-  ExceptionReports reports(fields, counts);
+  ExceptionReports reports(fields, counts, target.written());
   ImportProgress progress(batchMode);
   const bool watched = progress.watched();
   while (!importInterrupted && reader.next()) {
     uint8_t* recordBytes = target.appendRecord();
-    if (watched && counts.recordsImported % ImportProgress::kEvery == 0)
-      progress.beforeRecord(counts.recordsImported);
+    if (watched && counts.recordsImported % ImportProgress::kEvery == 0 && progress.due()) {
+      settleBeforeShowing(target.written());
+      progress.show(counts.recordsImported);
+    }
     plan.storeRecord(reader.record(), recordBytes, reports);
     ++counts.recordsImported;
   }
+  settleBeforeShowing(target.written());
   ImportProgress::erase();
   showCursor();
   // Taken once: a Ctrl+C after the loop no longer changes how it ended.
@@ -136,6 +135,9 @@ ImportOutcome loopIntoTable(TableHandle* table, SourceRecordReader& reader,
   ImportOutcome outcome;
   {
     const ImportTableGuard kept(table);
+    // Nobody watches a batch import's records go by on the screen: its
+    // blocks are written behind it.
+    if (batchMode) writeAppendsBehind(table);
     TableTarget target{table};
     outcome = importLoop(target, reader, fields);
   }

@@ -52,15 +52,19 @@ void showOnTerminal(long recordsImported) {
 
 }  // namespace
 
-void ImportProgress::beforeRecord(long recordsImported) {
-  if (where_ == Where::Screen) {
+bool ImportProgress::due() {
+  if (where_ != Where::Terminal) return where_ == Where::Screen;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < nextRefresh_) return false;
+  nextRefresh_ = now + kRefreshEvery;
+  return true;
+}
+
+void ImportProgress::show(long recordsImported) {
+  if (where_ == Where::Screen)
     showOnScreen(recordsImported);
-  } else if (where_ == Where::Terminal) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now < nextRefresh_) return;
-    nextRefresh_ = now + kRefreshEvery;
+  else if (where_ == Where::Terminal)
     showOnTerminal(recordsImported);
-  }
 }
 
 void ImportProgress::erase() {

@@ -26,10 +26,12 @@ class ImportProgress {
   bool watched() const { return where_ != Where::Nowhere; }
 
   // Before the record numbered recordsImported + 1 is worked on, when
-  // recordsImported is a multiple of kEvery: the screen shows the count,
-  // the terminal's line is refreshed once its time has come.
+  // recordsImported is a multiple of kEvery: whether the count is to be
+  // shown now (on the screen always, on the terminal once its time has
+  // come), and then showing it.
   static constexpr long kEvery = 10;
-  void beforeRecord(long recordsImported);
+  bool due();
+  void show(long recordsImported);
 
   // Takes the batch line off the terminal: when the loop ends, and before
   // anything else is written (it comes back at the next refresh).

@@ -81,29 +81,36 @@ long lastReportedRecord(const std::string& out) {
 
 // How many records of the new source the table's CSV rows `after` hold,
 // in order, behind the rows `before`; -1 when they hold anything else.
+// The numbers are read as numbers: tabread shows 100000 as 1e+05.
 long newRowsBehind(const std::string& before, const std::string& after) {
   if (after.compare(0, before.size(), before) != 0) return -1;
   long rows = 0;
   for (size_t at = before.size(); at < after.size(); ++rows) {
-    const std::string row = "new," + std::to_string(rows) + "\n";
-    if (after.compare(at, row.size(), row) != 0) return -1;
-    at += row.size();
+    const size_t end = after.find('\n', at);
+    if (end == std::string::npos || after.compare(at, 4, "new,") != 0) return -1;
+    const std::string number = after.substr(at + 4, end - at - 4);
+    char* rest = nullptr;
+    if (std::strtod(number.c_str(), &rest) != static_cast<double>(rows) || *rest != '\0') return -1;
+    at = end + 1;
   }
   return rows;
 }
 
-constexpr long kNewRecords = 8000;
+constexpr long kNewRecords = 8000;  // several 64 KB runs of blocks
+// Over two of the 1 MB runs that a batch import's writer thread writes.
+constexpr long kNewRecordsBehind = 120000;
 
-// A table of 300 records, and a source for an append of 8,000 records.
+// A table of 300 records, and a source for an append of `newRecords`.
 struct AppendFixture {
-  AppendFixture() {
+  explicit AppendFixture(long newRecords = kNewRecords) : newRecords(newRecords) {
     dir.write("OLD.TXT", sourceOf(300, "old"));
     dir.writeSpec("MAKE.SPC", testing::makeSpec("SALES", "Create", "OLD.TXT", "20", kLayout));
     EXPECT_EQ(dir.fiximp({"MAKE.SPC"}).status, 0);
     table = dir.read("SALES.db");
     before = dir.tabread({"--csv", "SALES"}).out;
-    dir.write("NEW.TXT", sourceOf(kNewRecords, "new", true));  // several 64 KB runs of blocks
+    dir.write("NEW.TXT", sourceOf(static_cast<int>(newRecords), "new", true));
   }
+  long newRecords;
   ScratchDir dir;
   std::string table, before;
   const ImportSpec append = testing::makeSpec("SALES", "Append", "NEW.TXT", "21", kMarkedLayout);
@@ -112,13 +119,14 @@ struct AppendFixture {
 // Each write of an append import fails in turn, with a full disk and with an
 // I/O error: the run stops with the table's file error, and the table read
 // back holds every record it held before and every record appended before
-// the stop.
-TEST(ImportFaults, EveryFailedWriteOfAnAppendKeepsTheTable) {
-  AppendFixture f;
+// the stop. The larger append has its runs written behind it, and meets
+// each failure later than the write.
+void expectEveryFailedWriteKeepsTheTable(AppendFixture& f) {
   for (const int error : {ENOSPC, EIO}) {
     int failOn = 1;
     for (;; ++failOn) {
-      SCOPED_TRACE(std::string(std::strerror(error)) + ", write " + std::to_string(failOn));
+      SCOPED_TRACE(std::to_string(f.newRecords) + " records, " + std::strerror(error) + ", write " +
+                   std::to_string(failOn));
       f.dir.write("SALES.db", f.table);
       const Outcome run = importWithFault(f.dir, f.append, FaultyFileSeam::Call::Write, failOn, error);
       if (run.status == kFaultNeverFired) break;
@@ -130,7 +138,7 @@ TEST(ImportFaults, EveryFailedWriteOfAnAppendKeepsTheTable) {
       const Outcome after = f.dir.tabread({"--csv", "SALES"});
       EXPECT_EQ(after.status, 0) << after.err;
       const long kept = newRowsBehind(f.before, after.out);
-      if (appended < kNewRecords) {
+      if (appended < f.newRecords) {
         EXPECT_EQ(kept, appended) << "a stop inside the import keeps every appended record";
       } else {
         // The last close failed after the loop: the old records stay.
@@ -138,8 +146,16 @@ TEST(ImportFaults, EveryFailedWriteOfAnAppendKeepsTheTable) {
       }
       ASSERT_LT(failOn, 500) << "the import should run out of writes to fail";
     }
-    EXPECT_GE(failOn - 1, 3) << "an append of 8,000 records writes several times";
-    RecordProperty(error == ENOSPC ? "writes_failed_enospc" : "writes_failed_eio", failOn - 1);
+    EXPECT_GE(failOn - 1, 3) << "an append of " << f.newRecords << " records writes several times";
+    const std::string property = error == ENOSPC ? "writes_failed_enospc" : "writes_failed_eio";
+    ::testing::Test::RecordProperty(property + (f.newRecords == kNewRecords ? "" : "_behind"), failOn - 1);
+  }
+}
+
+TEST(ImportFaults, EveryFailedWriteOfAnAppendKeepsTheTable) {
+  for (const long newRecords : {kNewRecords, kNewRecordsBehind}) {
+    AppendFixture f(newRecords);
+    expectEveryFailedWriteKeepsTheTable(f);
   }
 }
 

@@ -5,46 +5,20 @@
 #include <cstdio>
 #include <utility>
 
+#include "fiximp/table/append_behind.h"
 #include "fiximp/table/data_block.h"
+#include "fiximp/table/run_file.h"
 #include "fiximp/table/table_errors.h"
 #include "platform/files/dos_file.h"
+#include "platform/process/streaming_copy.h"
 
 namespace fiximp {
-namespace {
 
 int64_t positionOf(const TableHandle& t, uint16_t block) {
   return blockPosition(t.header.headerSize, t.header.blockBytes(), block);
 }
 
-// Positions the file at `position` unless it stands there already (as it
-// does when blocks are written one after the other).
-bool positionAt(TableHandle& t, int64_t position) {
-  if (t.filePosition == position) return true;
-  t.filePosition = platform::seekFile(t.fd, position, SEEK_SET);
-  return t.filePosition == position;
-}
-
-// Writes `count` whole blocks from `bytes` at the place of `first`.
-int writeBlocks(TableHandle& t, uint16_t first, const uint8_t* bytes, size_t count) {
-  int64_t position = positionOf(t, first);
-  if (!positionAt(t, position)) return table_error::blockUnreachable;
-  size_t size = count * static_cast<size_t>(t.header.blockBytes());
-  long written = platform::writeFile(t.fd, bytes, size);
-  t.filePosition = written == static_cast<long>(size) ? position + static_cast<int64_t>(size) : -1;
-  return written == static_cast<long>(size) ? 0 : table_error::blockWrite;
-}
-
-// Blocks written are sent on to the disk a megabyte at a time, without
-// waiting, so that a commit's sync waits only for the last of them.
-constexpr int64_t writebackBytes = 1 << 20;
-
-void sendOnToDisk(TableHandle& t, int64_t position, size_t size) {
-  if (position != t.writebackEnd) t.writebackStart = position;  // the rest waits for the commit
-  t.writebackEnd = position + static_cast<int64_t>(size);
-  if (t.writebackEnd - t.writebackStart < writebackBytes) return;
-  platform::startWriteback(t.fd, t.writebackStart, t.writebackEnd - t.writebackStart);
-  t.writebackStart = t.writebackEnd;
-}
+namespace {
 
 int refuse(const char* problem) {
   tableProblem = problem;
@@ -67,10 +41,10 @@ int readBlock(TableHandle& t, uint16_t block) {
   }
   if (int code = flushStagedBlocks(t)) return code;  // the file must hold what is read
   int64_t position = positionOf(t, block);
-  if (!positionAt(t, position)) return table_error::blockUnreachable;
+  if (!positionRunFile(t.file, position)) return table_error::blockUnreachable;
   auto size = static_cast<long>(t.spare.size());
-  long got = platform::readFull(t.fd, t.spare.data(), t.spare.size());
-  t.filePosition = got == size ? position + size : -1;
+  long got = platform::readFull(t.file.fd, t.spare.data(), t.spare.size());
+  t.file.position = got == size ? position + size : -1;
   if (got < 0) return table_error::blockRead;
   if (got != size) return refuse("a block is beyond the end of the file");
   return 0;
@@ -89,7 +63,11 @@ int checkHead(const TableHandle& t, const uint8_t* bytes, ExpectedLinks expected
   return 0;
 }
 
-int writeBackBlock(TableHandle& t) {
+namespace {
+
+// Writes the block buffer back (see writeBackBlock); a full run goes to
+// the writer when `behind`.
+int writeBack(TableHandle& t, bool behind) {
   if (!(t.flags & blockChanged) || t.currentBlock == block_layout::noBlock) return 0;
   if (t.currentBlock == t.committed.lastBlock) {
     holdBlock(t);
@@ -99,28 +77,44 @@ int writeBackBlock(TableHandle& t) {
   size_t slot = static_cast<size_t>(t.currentBlock - t.stagedFirst);
   bool inRun = t.stagedCount > 0 && t.currentBlock >= t.stagedFirst && slot <= t.stagedCount;
   if (!inRun || slot == t.staged.size() / blockBytes) {
-    if (int code = flushStagedBlocks(t)) return code;
+    if (int code = behind ? handOverStagedBlocks(t) : flushStagedBlocks(t)) return code;
     t.stagedFirst = t.currentBlock;
     slot = 0;
   }
-  std::copy(t.block.begin(), t.block.end(),
-            t.staged.begin() + static_cast<std::ptrdiff_t>(slot * blockBytes));
+  uint8_t* to = t.staged.data() + slot * blockBytes;
+  // A run for the writer is read by its thread, not this one.
+  if (t.writer)
+    platform::streamingCopy(to, t.block.data(), blockBytes);
+  else
+    std::copy(t.block.begin(), t.block.end(), to);
   t.stagedCount = std::max(t.stagedCount, slot + 1);
   t.flags &= static_cast<uint8_t>(~blockChanged);
   return 0;
 }
 
+}  // namespace
+
+int writeBackBlock(TableHandle& t) { return writeBack(t, false); }
+
+int writeBackLeftBlock(TableHandle& t) { return writeBack(t, t.writer != nullptr); }
+
 int flushStagedBlocks(TableHandle& t) {
+  if (int code = settleWrites(t)) return code;
   if (t.stagedCount == 0) return 0;
-  if (int code = writeBlocks(t, t.stagedFirst, t.staged.data(), t.stagedCount)) return code;
-  sendOnToDisk(t, positionOf(t, t.stagedFirst), t.stagedCount * t.block.size());
+  platform::finishStreamingCopies();
+  const int64_t position = positionOf(t, t.stagedFirst);
+  const size_t size = t.stagedCount * t.block.size();
+  if (int code = writeRun(t.file, position, t.staged.data(), size)) return code;
+  sendRunOnToDisk(t.file, position, size);
   t.stagedCount = 0;
   return 0;
 }
 
 int writeHeldBlock(TableHandle& t) {
   if (!t.heldChanged) return 0;
-  if (int code = writeBlocks(t, t.committed.lastBlock, t.held.data(), 1)) return code;
+  if (int code = settleWrites(t)) return code;
+  const int64_t position = positionOf(t, t.committed.lastBlock);
+  if (int code = writeRun(t.file, position, t.held.data(), t.held.size())) return code;
   t.heldChanged = false;
   return 0;
 }

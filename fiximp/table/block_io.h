@@ -23,12 +23,22 @@ struct ExpectedLinks {
 // are staged and reach the file together, up to 64 KB at a time, in one
 // write: a table grows by whole runs of blocks. A run is written when the
 // next block does not continue it or it is full, before any block is read
-// from the file, and at a commit (flushStagedBlocks). Codes: 14 if the
+// from the file, and at a commit (flushStagedBlocks); each of these first
+// waits for the runs a writer has out (settleWrites). Codes: 14 if the
 // place in the file cannot be reached, 20 for a short write; a run that
 // fails stays staged, a held block that fails stays held.
 int writeBackBlock(TableHandle& table);
 int flushStagedBlocks(TableHandle& table);
 int writeHeldBlock(TableHandle& table);
+
+// writeBackBlock for the block an append leaves for the one it adds: with
+// a writer (writeAppendsBehind), a full run goes to it instead of to the
+// file, and the failure of an earlier run is answered here, with the
+// handle back as that run's append left it (append_behind.h).
+int writeBackLeftBlock(TableHandle& table);
+
+// Where block n of the table starts in its file.
+int64_t positionOf(const TableHandle& table, uint16_t block);
 
 // Refuses (code 18, with the reason in tableProblem) a block head that is
 // not sound or whose links are not the expected ones.

@@ -33,7 +33,7 @@ constexpr size_t windowBytes = 256 * 1024;
 class HeadReader {
  public:
   explicit HeadReader(const TableHandle& t)
-      : fd_(t.fd),
+      : fd_(t.file.fd),
         headerSize_(t.header.headerSize),
         blockBytes_(static_cast<size_t>(t.header.blockBytes())),
         fileBlocks_(t.header.fileBlocks),
@@ -80,7 +80,7 @@ int rollBackLastBlock(TableHandle& t, uint64_t records) {
   const auto blockBytes = static_cast<size_t>(t.header.blockBytes());
   t.held.assign(blockBytes, 0);
   int64_t position = blockPosition(t.header.headerSize, t.header.blockBytes(), t.header.lastBlock);
-  long got = platform::readAt(t.fd, t.held.data(), blockBytes, position);
+  long got = platform::readAt(t.file.fd, t.held.data(), blockBytes, position);
   if (got < 0) return table_error::blockRead;
   if (static_cast<size_t>(got) != blockBytes)
     return refuse(table_error::blockRead, "a block is beyond the end of the file");

@@ -40,4 +40,23 @@ std::span<const FieldSlot> tableFieldSlots(const TableHandle* table);
 // append fails, with the code in lastTableError as appendBlankRecord sets it.
 uint8_t* appendBlankRecordBytes(TableHandle* table);
 
+// Lets a thread of the library's own write the blocks the appends of
+// `table` add, a full run (1 MB) at a time, while the caller fills the
+// next; nothing changes in what is written, nor in the order of the
+// writes, which only come in larger runs. A write that fails is then
+// found later: by an append (which answers nullptr), by settleAppends, by
+// a commit or by closeTable. It takes back every append from the one that
+// handed over the failed run on: the table is as that append would have
+// left it, refused, had the write failed at once, and that failure is the
+// one answered (lastTableError, errno). A caller therefore settles before
+// it shows anything of what it appended since it last did, and before it
+// closes the table. Where no thread can be had, the caller's own thread
+// writes as before.
+void writeAppendsBehind(TableHandle* table);
+
+// Waits until every run handed to the writer is in the file: 0, or the
+// code of the append that met the first failed write (also in
+// lastTableError), the table taken back to that append as it failed.
+int settleAppends(TableHandle* table);
+
 }  // namespace fiximp

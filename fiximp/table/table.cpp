@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fiximp/table/append_behind.h"
 #include "fiximp/table/block_io.h"
 #include "fiximp/table/chain_proof.h"
 #include "fiximp/table/data_block.h"
@@ -67,7 +68,7 @@ int checkFields(std::span<const std::string> names, std::span<const std::string>
 // A handle for an open file; on running out of memory the file is closed.
 TableHandle* newHandle(int fd, TableHeader&& header, bool readOnly) try {
   auto table = std::make_unique<TableHandle>();
-  table->fd = fd;
+  table->file.fd = fd;
   table->readOnly = readOnly;
   table->header = std::move(header);
   table->fields = fieldSlotsOf(table->header.typeWords);
@@ -91,7 +92,7 @@ int createFile(std::string_view name, bool replace, const TableHeader& header, i
 
 // Releases a handle whose open failed after it was made.
 TableHandle* dropHandle(TableHandle* table, int code) {
-  closeWith(table->fd, 0);
+  closeWith(table->file.fd, 0);
   delete table;
   return failWith(code);
 }
@@ -266,9 +267,13 @@ int closeTable(TableHandle* table) {
   if (!validHandle(table)) return lastTableError = table_error::badHandle;
   // After a failed sync nothing can be committed any more: the handle is
   // released all the same, as after a failed close.
+  // A write behind the appends that failed is answered first, the handle
+  // back as that append left it and still open.
+  if (int code = settleWrites(*table)) return lastTableError = code;
   const int committed = hasChanges(*table) ? commitTable(*table) : 0;
   if (committed != 0 && !table->committed.syncFailed) return lastTableError = committed;
-  int closed = platform::closeFile(table->fd);
+  table->writer.reset();
+  int closed = platform::closeFile(table->file.fd);
   table->signature = 0;
   delete table;
   return lastTableError = closed == 0 && committed == 0 ? table_error::none : table_error::closeFailed;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fiximp/table/append_behind.h"
 #include "fiximp/table/block_io.h"
 #include "fiximp/table/data_block.h"
 #include "fiximp/table/record_slots.h"
@@ -42,7 +43,7 @@ bool placeInLastBlock(TableHandle& t) {
 int leaveLastBlock(TableHandle& t, uint16_t newBlock) {
   storeLe16(t.block.data() + bl::nextBlock, newBlock);
   t.flags |= blockChanged;
-  int code = writeBackBlock(t);
+  int code = writeBackLeftBlock(t);
   if (code != 0) storeLe16(t.block.data() + bl::nextBlock, bl::noBlock);
   return code;
 }
@@ -148,6 +149,8 @@ long appendBlankRecord(TableHandle* table) {
     return -1;
   }
   if (int code = appendRecord(*table)) {
+    // A write behind the appends that failed before is the failure to tell.
+    if (int earlier = settleWrites(*table)) code = earlier;
     lastTableError = code;
     return -1;
   }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "fiximp/table/append_behind.h"
 #include "fiximp/table/block_io.h"
 #include "fiximp/table/table_errors.h"
 #include "platform/files/dos_file.h"
@@ -17,10 +18,10 @@ bool pendingHeader(const TableHandle& t) { return t.flags & headerChanged; }
 
 int writeCounts(TableHandle& t) {
   storeCounts(t.header);
-  t.filePosition = -1;
-  if (platform::seekFile(t.fd, 0, SEEK_SET) != 0) return table_error::lseekFailed;
+  t.file.position = -1;
+  if (platform::seekFile(t.file.fd, 0, SEEK_SET) != 0) return table_error::lseekFailed;
   auto size = static_cast<long>(header_layout::fixedPartSize);
-  if (platform::writeFile(t.fd, t.header.bytes.data(), header_layout::fixedPartSize) != size)
+  if (platform::writeFile(t.file.fd, t.header.bytes.data(), header_layout::fixedPartSize) != size)
     return table_error::headerWrite;
   t.flags &= static_cast<uint8_t>(~headerChanged);
   return 0;
@@ -29,7 +30,7 @@ int writeCounts(TableHandle& t) {
 // A sync that failed may have lost blocks it could not write, and a later
 // one could then succeed without them: no header is written after it.
 int syncTable(TableHandle& t) {
-  if (!t.committed.syncFailed && platform::syncFileData(t.fd) == 0) return 0;
+  if (!t.committed.syncFailed && platform::syncFileData(t.file.fd) == 0) return 0;
   t.committed.syncFailed = true;
   return table_error::blockWrite;
 }
@@ -57,6 +58,7 @@ bool commitDue(TableHandle& t) {
 
 int commitTable(TableHandle& t) {
   if (t.readOnly) return 0;
+  if (int code = settleWrites(t)) return code;
   if (int code = writeBackBlock(t)) return code;
   if (int code = flushStagedBlocks(t)) return code;
   if (!t.heldChanged && !pendingHeader(t)) return 0;

@@ -4,12 +4,15 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "fiximp/table/append_writer.h"
 #include "fiximp/table/data_block.h"
 #include "fiximp/table/field_encoding.h"
 #include "fiximp/table/field_types.h"
 #include "fiximp/table/record_slots.h"
+#include "fiximp/table/run_file.h"
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_header.h"
 
@@ -36,9 +39,8 @@ struct CommittedState {
 
 struct TableHandle {
   uint16_t signature = tableSignature;
-  int fd = -1;
+  RunFile file;           // the open table file; the writer's while it has runs out
   bool readOnly = false;  // opened for reading: nothing is ever written
-  int64_t filePosition = -1;  // where the file stands after the last call, -1 if not known
   TableHeader header;
   std::vector<FieldSlot> fields;  // worked out once at create/open
   uint16_t currentBlock = 0;  // block in `block`, 0 if none
@@ -48,8 +50,9 @@ struct TableHandle {
   std::vector<uint8_t> staged;  // blocks written back, stagedFirst on, not yet in the file
   uint16_t stagedFirst = 0;
   size_t stagedCount = 0;
-  int64_t writebackStart = 0;  // blocks written from here on are not yet on their way to the disk
-  int64_t writebackEnd = 0;
+  // The thread that writes full runs behind the append (writeAppendsBehind),
+  // or none: every run is written by the caller's thread.
+  std::unique_ptr<AppendWriter> writer;
   CommittedState committed;
   std::vector<uint8_t> held;  // the committed last block as it is to be, if heldValid
   bool heldValid = false;     // `held`, not the file, has the committed last block

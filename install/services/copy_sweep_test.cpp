@@ -4,7 +4,9 @@
 // byte in place; never a success with something missing. And the process
 // dies after each write or rename of a reinstallation's copies in turn:
 // every file is then its old self or its new one, and the next run leaves
-// no scratch file behind.
+// no scratch file behind; so does a power cut after any call.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -25,6 +27,7 @@
 #include "platform/testing/drive_sandbox.h"
 #include "platform/testing/dying_file_seam.h"
 #include "platform/testing/faulty_file_seam.h"
+#include "platform/testing/power_cut_file_seam.h"
 
 namespace install {
 namespace {
@@ -177,6 +180,24 @@ TEST(CopySweep, AProcessDyingAfterAnyWriteOrRenameLeavesEachFileOldOrNew) {
   }
   EXPECT_EQ(status, 0) << "more changes than expected";
   EXPECT_GT(changes, 8) << "the copies made fewer changes than the files they put in place";
+}
+
+// The copies wait for the disk once for a directory's files: every disk a
+// power cut could leave holds each file old or new, and all new once the
+// copying has returned.
+TEST(CopySweep, APowerCutAnywhereLeavesEachFileOldOrNew) {
+  platform::testing::DriveSandbox drives;
+  prepareReinstallation(drives);
+  platform::testing::PowerCutFileSeam seam(drives.root());
+  {
+    MemoryDisplay display;
+    platform::ScopedFileSeam inForce(seam);
+    ASSERT_NO_THROW(copyBothDisks());
+  }
+  const std::size_t returned = seam.position();
+  platform::testing::sweepPowerCuts(seam, [&](std::size_t cut, const std::string& what) {
+    EXPECT_EQ(checkReinstallation(drives, cut >= returned, getpid()), "") << what;
+  });
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "install/services/split_files.h"
 #include "install/services/status_line.h"
 #include "platform/text/ascii.h"
+#include "platform/files/directory_names.h"
 #include "platform/files/dos_file.h"
 #include "platform/files/dos_find.h"
 #include "platform/files/plain_name.h"
@@ -21,10 +22,6 @@
 
 namespace install {
 namespace {
-
-// Copies waiting to be put in place at once hold a descriptor each: a
-// directory with more files is put in place in parts of this many.
-constexpr std::size_t kMostWaitingCopies = 64;
 
 void showCopying() {
   showBusyBox(" Copying files   ", true, false);
@@ -68,10 +65,12 @@ void refuseNamesThatAreNoPlainNames(const std::vector<platform::FoundFile>& foun
   }
 }
 
-// Adds a copy to those waiting; one for the same target (two names that
-// differ only in case, which a host directory can hold) gives way to it,
-// as a later copy overwrites an earlier one.
+// Adds a copy to those waiting, without its descriptor (a disk directory
+// may hold more files than a program may keep open); one for the same
+// target (two names that differ only in case, which a host directory can
+// hold) gives way to it, as a later copy overwrites an earlier one.
 void addWaiting(std::vector<PendingCopy>& waiting, PendingCopy copy) {
+  closeCompleteCopy(copy);
   for (PendingCopy& earlier : waiting) {
     if (!platform::sameInAnyCase(earlier.placeAt, copy.placeAt)) continue;
     discardCopy(earlier);
@@ -88,7 +87,11 @@ void copyFile(std::string_view target, std::string_view source) {
   placeCopies({&copy, 1});
 }
 
+// While files are copied, the installer alone changes the product directory
+// (it holds its lock) and the disk does not change: each directory is
+// listed once for the names on it, and no lookup goes to the system again.
 bool copyFileList(std::span<const std::string_view> names, std::string_view sourceDirectory) {
+  const platform::SoleWriterScope soleWriter;
   showCopying();
   reportStep("copying " + joinedNames(names));
   std::vector<PendingCopy> waiting;
@@ -117,10 +120,12 @@ CopyTarget copyTargetFor(std::string_view name) {
   return {std::string(name)};
 }
 
+// As copyFileList, each directory listed once.
 bool copyDiskDirectory(std::string_view sourceDirectory) {
+  const platform::SoleWriterScope soleWriter;
   showCopying();
   const std::string directory = drivePath(sourceDrive, sourceDirectory);
-  std::vector<platform::FoundFile> found = platform::findFiles(directory + "*.*");
+  std::vector<platform::FoundFile> found = platform::findFiles(directory + "*.*", platform::FoundDetail::KindOnly);
   if (found.empty()) abortInstallation(platform::lastErrorText());
   refuseNamesThatAreNoPlainNames(found, directory);
   std::size_t plainFiles = std::count_if(found.begin(), found.end(), [](const platform::FoundFile& file) {
@@ -139,10 +144,6 @@ bool copyDiskDirectory(std::string_view sourceDirectory) {
       continue;
     }
     addWaiting(waiting, copyToScratch(target, source, "Cannot find file %s "));
-    if (waiting.size() == kMostWaitingCopies) {
-      placeCopies(waiting);
-      waiting.clear();
-    }
   }
   placeCopies(waiting);
   return true;

@@ -18,6 +18,10 @@ namespace {
 
 constexpr std::string_view kScratchMark = ".$$$";
 
+// The targets locked at once while copies are put in place hold a
+// descriptor each: more copies are put in place in parts of this many.
+constexpr std::size_t kMostLockedTargets = 64;
+
 // One buffer for every copy whose bytes pass through the program, each read
 // as large as it allows. A copy inside the system needs no buffer: it takes
 // as much at a time as the system will.
@@ -64,8 +68,9 @@ bool copyInsideTheSystem(int from, const PendingCopy& copy) {
 }
 
 // The bytes of the open source onto the scratch file, then the source's
-// stamp; the source is closed.
-void transfer(int from, const PendingCopy& copy, std::string_view source) {
+// stamp; the source is closed, and the system starts writing the copy to
+// the disk (placeCopies waits for it).
+void transfer(int from, const PendingCopy& copy, std::string_view source, platform::FileTime stamp) {
   bool copied = copyInsideTheSystem(from, copy);
   while (!copied) {
     long got = platform::readFile(from, copyBuffer().data(), copyBuffer().size());
@@ -75,13 +80,13 @@ void transfer(int from, const PendingCopy& copy, std::string_view source) {
       failCopy(from, "Insufficient space to copy file %s ", copy.target);
   }
   // The stamp is kept where the system allows, as a copy on DOS keeps it.
-  std::optional<platform::FileTime> stamp = platform::fileTime(from);
-  if (stamp) platform::setFileTime(copy.fd, *stamp);
+  platform::setFileTime(copy.fd, stamp);
   platform::closeFile(from);
+  platform::startWriteback(copy.fd, 0, 0);
 }
 
-int openSource(std::string_view source, const char* whenMissing) {
-  int from = openSourceFile(source);
+int openSource(std::string_view source, const char* whenMissing, platform::FileTime& stamp) {
+  int from = openSourceFile(source, &stamp);
   if (from < 0) abortOnFailedCall(errno == ENOENT ? whenMissing : "Cannot open file %s ", source);
   return from;
 }
@@ -116,16 +121,54 @@ class TargetLocks {
 
 std::string directoryOf(const std::string& fullPath) { return fullPath.substr(0, fullPath.rfind('\\') + 1); }
 
+// The first copy into each directory the copies go into.
+std::vector<const PendingCopy*> firstIntoEachDirectory(std::span<PendingCopy> copies) {
+  std::vector<const PendingCopy*> firsts;
+  for (const PendingCopy& copy : copies) {
+    const std::string directory = directoryOf(copy.placeAt);
+    const bool seen = std::any_of(firsts.begin(), firsts.end(),
+                                  [&](const PendingCopy* first) { return directoryOf(first->placeAt) == directory; });
+    if (!seen) firsts.push_back(&copy);
+  }
+  return firsts;
+}
+
 // The directories the copies went into, each once, their new entries on
 // the disk.
 void syncDirectories(std::span<PendingCopy> copies) {
-  std::vector<std::string> synced;
-  for (const PendingCopy& copy : copies) {
-    const std::string directory = directoryOf(copy.placeAt);
-    if (std::find(synced.begin(), synced.end(), directory) != synced.end()) continue;
+  for (const PendingCopy* first : firstIntoEachDirectory(copies)) {
+    const std::string directory = directoryOf(first->placeAt);
     if (!platform::syncDirectory(directory)) abortOnFailedCall("Cannot access directory %s ", directory);
-    synced.push_back(directory);
   }
+}
+
+// One wait for the disk for all the copies: a file's own sync for a single
+// one still open, else the sync of the file system each directory is on
+// (the scratch files closed before it are covered: the first look at a
+// file system after a write of it failed is told of the failure). nullptr,
+// or the copy that names a failed sync (errno set).
+const PendingCopy* syncCopies(std::span<PendingCopy> copies) {
+  if (copies.size() == 1 && copies.front().fd >= 0)
+    return platform::syncFileData(copies.front().fd) == 0 ? nullptr : &copies.front();
+  for (const PendingCopy* first : firstIntoEachDirectory(copies))
+    if (!platform::syncFileSystemOf(directoryOf(first->placeAt))) return first;
+  return nullptr;
+}
+
+// Closes the scratch files still open; false (errno set) with `failed` the
+// first whose close failed, as a write the system held back can.
+bool closeScratchFiles(std::span<PendingCopy> copies, const PendingCopy*& failed) {
+  failed = nullptr;
+  int error = 0;
+  for (PendingCopy& copy : copies) {
+    if (copy.fd >= 0 && platform::closeFile(copy.fd) != 0 && failed == nullptr) {
+      failed = &copy;
+      error = errno;
+    }
+    copy.fd = -1;
+  }
+  errno = error;
+  return failed == nullptr;
 }
 
 // A new scratch file beside the target (fd -1, errno set, when it cannot be
@@ -142,10 +185,11 @@ PendingCopy newScratchFor(std::string_view target) {
 }  // namespace
 
 PendingCopy copyToScratch(std::string_view target, std::string_view source, const char* whenMissing) {
-  int from = openSource(source, whenMissing);
+  platform::FileTime stamp;
+  int from = openSource(source, whenMissing, stamp);
   PendingCopy copy = newScratchFor(target);
   if (copy.fd < 0) failCopy(from, "Cannot open file %s ", target);
-  transfer(from, copy, source);
+  transfer(from, copy, source, stamp);
   return copy;
 }
 
@@ -159,7 +203,11 @@ PendingCopy writeToScratch(std::string_view target, std::string_view bytes, cons
   return copy;
 }
 
-void appendToScratch(PendingCopy& copy, std::string_view source) { transfer(openSource(source, "Cannot open file %s "), copy, source); }
+void appendToScratch(PendingCopy& copy, std::string_view source) {
+  platform::FileTime stamp;
+  const int from = openSource(source, "Cannot open file %s ", stamp);
+  transfer(from, copy, source, stamp);
+}
 
 void discardCopy(PendingCopy& copy) {
   if (copy.fd >= 0) platform::closeFile(copy.fd);
@@ -168,21 +216,32 @@ void discardCopy(PendingCopy& copy) {
   forgetScratch(copy.scratch);
 }
 
+void closeCompleteCopy(PendingCopy& copy) {
+  if (copy.fd < 0) return;
+  const bool closed = platform::closeFile(copy.fd) == 0;
+  copy.fd = -1;
+  if (!closed) abortOnFailedCall("Insufficient space to copy file %s ", copy.target);
+}
+
 void placeCopies(std::span<PendingCopy> copies, const char* writeFailure) {
-  TargetLocks locks;
-  locks.take(copies);
-  for (PendingCopy& copy : copies) {
-    // A write the system held back can still fail when it reaches the disk.
-    const bool synced = platform::syncFileData(copy.fd) == 0;
-    const int error = errno;
-    const bool closed = platform::closeFile(copy.fd) == 0;
-    copy.fd = -1;
-    errno = synced ? errno : error;
-    if (!synced || !closed) abortOnFailedCall(writeFailure, copy.target);
+  if (copies.empty()) return;
+  // A write the system held back can still fail when it reaches the disk.
+  const PendingCopy* notSynced = syncCopies(copies);
+  const int syncError = errno;
+  const PendingCopy* notClosed = nullptr;
+  if (!closeScratchFiles(copies, notClosed) && notSynced == nullptr) abortOnFailedCall(writeFailure, notClosed->target);
+  if (notSynced != nullptr) {
+    errno = syncError;
+    abortOnFailedCall(writeFailure, notSynced->target);
   }
-  for (PendingCopy& copy : copies) {
-    if (!platform::renameFile(copy.scratch, copy.placeAt)) abortOnFailedCall(writeFailure, copy.target);
-    forgetScratch(copy.scratch);
+  for (std::size_t first = 0; first < copies.size(); first += kMostLockedTargets) {
+    const std::span<PendingCopy> part = copies.subspan(first, std::min(kMostLockedTargets, copies.size() - first));
+    TargetLocks locks;
+    locks.take(part);
+    for (PendingCopy& copy : part) {
+      if (!platform::renameFile(copy.scratch, copy.placeAt)) abortOnFailedCall(writeFailure, copy.target);
+      forgetScratch(copy.scratch);
+    }
   }
   syncDirectories(copies);
 }

@@ -1,13 +1,14 @@
 // Copies that never leave a part of a file under its real name: the bytes
 // go to a scratch file of this program's own beside the target ("NAME.$$$"
 // and the process number), and the scratch files are put in place together
-// once they are complete. Putting a file in place takes the lock that the
+// once they are complete. Putting files in place takes the lock that the
 // table library takes first (a file that another program is writing is
-// never replaced), syncs the new bytes, renames the scratch file over the
-// target and releases the lock, then syncs the directory. So every target
-// holds its old bytes or all of its new ones, whenever the program fails or
-// dies. Every failure ends the installation with its message; the scratch
-// files not yet in place are removed by every end of the installer.
+// never replaced), syncs the new bytes (one wait for the disk for them
+// all), renames the scratch files over the targets and releases the locks,
+// then syncs the directory. So every target holds its old bytes or all of
+// its new ones, whenever the program fails or dies or the power fails.
+// Every failure ends the installation with its message; the scratch files
+// not yet in place are removed by every end of the installer.
 #pragma once
 
 #include <optional>
@@ -23,7 +24,7 @@ struct PendingCopy {
   std::string target;   // as the messages name it ("C:README")
   std::string placeAt;  // the target as a full DOS path, whatever directory is current later
   std::string scratch;  // the scratch file beside it
-  int fd = -1;          // the scratch file, open until it is put in place
+  int fd = -1;          // the scratch file, open until it is put in place or closed complete
 };
 
 // Copies `source` (and its time stamp) into a new scratch file for
@@ -43,12 +44,17 @@ PendingCopy writeToScratch(std::string_view target, std::string_view bytes, cons
 void appendToScratch(PendingCopy& copy, std::string_view source);
 // Removes a scratch file that will not be put in place.
 void discardCopy(PendingCopy& copy);
+// Closes the scratch file of a complete copy, which waits to be put in
+// place without a descriptor; a failed close ends the installation with
+// "Insufficient space to copy file %s ".
+void closeCompleteCopy(PendingCopy& copy);
 
-// Puts the copies in place (see above). A target that another program holds
-// ends the installation with "File %s is in use by another program ", one
-// that cannot be opened for writing with "Cannot open file %s ", before any
-// of them is put in place; a sync or rename that fails ends it with
-// `writeFailure` naming the target.
+// Puts the copies in place (see above), locking and renaming them in parts
+// of at most 64. A target that another program holds ends the installation
+// with "File %s is in use by another program ", one that cannot be opened
+// for writing with "Cannot open file %s ", before any copy of its part is
+// put in place; a sync or rename that fails ends it with `writeFailure`
+// naming the target.
 void placeCopies(std::span<PendingCopy> copies, const char* writeFailure = "Insufficient space to copy file %s ");
 
 // Removes every scratch file not yet in place (the fatal exit calls it).

@@ -5,9 +5,14 @@
 
 namespace install {
 
-int openSourceFile(std::string_view path) {
-  const int fd = platform::openFile(path, platform::OpenMode::ReadNoWait);
-  if (fd < 0 || platform::isRegularFile(fd)) return fd;
+int openSourceFile(std::string_view path, platform::FileTime* stamp) {
+  platform::OpenedFile opened;
+  const int fd = platform::openFile(path, platform::OpenMode::ReadNoWait, &opened);
+  if (fd < 0) return fd;
+  if (opened.regular) {
+    if (stamp != nullptr) *stamp = opened.modified;
+    return fd;
+  }
   platform::closeFile(fd);
   abortInstallation("File %s is not a regular file ", path);
 }

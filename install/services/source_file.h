@@ -7,12 +7,15 @@
 
 #include <string_view>
 
+#include "platform/files/file_time.h"
+
 namespace install {
 
 // The open descriptor (read only), or -1 with errno when the file cannot be
-// opened (the caller says what that means). A FIFO, a device or a socket
-// ends the installation with "File %s is not a regular file ".
-int openSourceFile(std::string_view path);
+// opened (the caller says what that means); `stamp`, unless nullptr, gets
+// the file's modification stamp. A FIFO, a device or a socket ends the
+// installation with "File %s is not a regular file ".
+int openSourceFile(std::string_view path, platform::FileTime* stamp = nullptr);
 
 // For an archive handed to the unpacker: refuses it as openSourceFile does
 // when it is there and is no regular file; a missing archive is left to the

@@ -69,16 +69,21 @@ bool statPath(std::string_view dosPath, struct stat& info, bool followLink = tru
 
 bool onlyReads(OpenMode mode) { return mode == OpenMode::Read || mode == OpenMode::ReadNoWait; }
 
-int openOnce(std::string_view dosPath, OpenMode mode) {
+int openOnce(std::string_view dosPath, OpenMode mode, OpenedFile* opened) {
   std::string host;
   if (!(onlyReads(mode) ? toHost(dosPath, host) : toWritableHost(dosPath, host))) return -1;
   int fd = fileSeam().open(host.c_str(), openFlags(mode) | O_CLOEXEC, kNewFileMode);
   if (fd < 0) return -1;
   if (openFlags(mode) & O_CREAT) noteEntryAdded(host);
-  // Linux opens a directory for reading; DOS never treats one as a file.
+  // Linux opens a directory for reading (for writing it refuses with
+  // EISDIR); DOS never treats one as a file.
+  if (!onlyReads(mode)) return fd;
   struct stat info;
   const bool examined = fileSeam().fstat(fd, &info) == 0;
-  if (examined && !S_ISDIR(info.st_mode)) return fd;
+  if (examined && !S_ISDIR(info.st_mode)) {
+    if (opened != nullptr) *opened = {S_ISREG(info.st_mode), modificationOf(info)};
+    return fd;
+  }
   const int error = examined ? EISDIR : errno;
   fileSeam().close(fd);
   errno = error;
@@ -146,8 +151,10 @@ bool syncHostDirectory(const std::string& directory) {
 
 }  // namespace
 
-int openFile(std::string_view dosPath, OpenMode mode) {
-  int fd = retryOnPath(dosPath, [&] { return openOnce(dosPath, mode); });
+int openFile(std::string_view dosPath, OpenMode mode) { return openFile(dosPath, mode, nullptr); }
+
+int openFile(std::string_view dosPath, OpenMode mode, OpenedFile* opened) {
+  int fd = retryOnPath(dosPath, [&] { return openOnce(dosPath, mode, opened); });
   if (fd >= 0) rememberDescriptorDrive(fd, driveOf(dosPath));
   return fd;
 }
@@ -341,6 +348,23 @@ bool syncDirectory(std::string_view dosPath) {
   return retryOnPath(dosPath, [dosPath] {
     std::string host;
     return toHost(dosPath, host) && syncHostDirectory(host);
+  });
+}
+
+bool syncFileSystemOf(std::string_view dosPath) {
+  return retryOnPath(dosPath, [dosPath] {
+    std::string host;
+    if (!toHost(dosPath, host)) return false;
+    const int fd = fileSeam().open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) return false;
+    int result;
+    do {
+      result = fileSeam().syncfs(fd);
+    } while (result != 0 && errno == EINTR);
+    const int error = errno;
+    fileSeam().close(fd);
+    errno = error;
+    return result == 0;
   });
 }
 

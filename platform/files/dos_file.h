@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/file_time.h"
+
 namespace platform {
 
 enum class OpenMode {
@@ -27,6 +29,15 @@ enum class OpenMode {
 // Opens a DOS path (binary mode). Returns a descriptor, or -1 with errno set.
 // A directory cannot be opened as a file (EISDIR), as on DOS.
 int openFile(std::string_view dosPath, OpenMode mode);
+// What a file opened only to be read is, from the one look that tells it
+// from a directory.
+struct OpenedFile {
+  bool regular = false;  // a regular file, whose reads never wait (not a FIFO or device)
+  FileTime modified;
+};
+// As openFile; for Read and ReadNoWait, `opened` (unless nullptr) says what
+// the file is.
+int openFile(std::string_view dosPath, OpenMode mode, OpenedFile* opened);
 
 // One read; EINTR is retried. Returns bytes read, 0 at end, -1 on failure.
 long readFile(int fd, void* buffer, size_t count);
@@ -54,6 +65,11 @@ int syncFileData(int fd);
 // without waiting, so that a later syncFileData has less to wait for. A
 // hint: nothing fails.
 void startWriteback(int fd, int64_t offset, int64_t count);
+// Waits until every file of the file system that holds the directory at
+// dosPath is on the disk, its data and what is needed to read it back (the
+// host's syncfs): one wait for a batch of files, where each file's own sync
+// would wait for the disk once per file. False with errno on failure.
+bool syncFileSystemOf(std::string_view dosPath);
 // Waits until the entries of the directory at dosPath (files made, renamed
 // or removed in it) are on the disk: a file's own sync does not cover the
 // entry that names it. A directory the system cannot sync (EINVAL), or

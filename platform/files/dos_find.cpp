@@ -78,17 +78,38 @@ std::optional<FoundFile> entryOf(const std::string& directory, const std::string
   return found;
 }
 
+// Whether an entry is a directory, as its listing says; nullopt when it
+// does not say (a link says only that it is a link).
+std::optional<bool> listedAsDirectory(const ListedEntry& entry) {
+  switch (entry.kind) {
+    case ListedEntry::Kind::Directory: return true;
+    case ListedEntry::Kind::File:
+    case ListedEntry::Kind::Other: return false;
+    case ListedEntry::Kind::Link:
+    case ListedEntry::Kind::Unknown: break;
+  }
+  return std::nullopt;
+}
+
 // The matching entries of one host directory, sorted; empty with errno set
 // when none matched (ENOENT) or the directory could not be read.
-std::vector<FoundFile> matchingEntries(std::string_view dosDirectory,
-                                       std::string_view namePattern) {
+std::vector<FoundFile> matchingEntries(std::string_view dosDirectory, std::string_view namePattern,
+                                       FoundDetail detail) {
   std::vector<FoundFile> found;
   auto directory = hostPath(dosDirectory);
-  std::vector<std::string> names;
-  if (!directory || fileSeam().listDirectory(directory->c_str(), names) != 0) return found;
-  for (const auto& name : names) {
-    if (!wildcardMatch(namePattern, name)) continue;
-    auto entry = entryOf(*directory, name);
+  std::vector<ListedEntry> entries;
+  if (!directory || fileSeam().listDirectory(directory->c_str(), entries) != 0) return found;
+  for (ListedEntry& listed : entries) {
+    if (!wildcardMatch(namePattern, listed.name)) continue;
+    const std::optional<bool> isDirectory = listedAsDirectory(listed);
+    if (detail == FoundDetail::KindOnly && isDirectory) {
+      FoundFile file;
+      file.name = std::move(listed.name);
+      file.isDirectory = *isDirectory;
+      found.push_back(std::move(file));
+      continue;
+    }
+    auto entry = entryOf(*directory, listed.name);
     if (!entry) return {};
     found.push_back(std::move(*entry));
   }
@@ -109,13 +130,13 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
   return partMatch(patternName, baseName) && partMatch(patternExtension, extension);
 }
 
-std::vector<FoundFile> findFiles(std::string_view dosPattern) {
+std::vector<FoundFile> findFiles(std::string_view dosPattern, FoundDetail detail) {
   size_t split = directoryPartLength(dosPattern);
   // "A:" alone names the drive's current directory, "" the current one.
   const std::string_view directory =
       split == 0 ? std::string_view(".") : dosPattern.substr(0, split);
   const std::string_view namePattern = dosPattern.substr(split);
-  return retryOnPath(directory, [=] { return matchingEntries(directory, namePattern); });
+  return retryOnPath(directory, [=] { return matchingEntries(directory, namePattern, detail); });
 }
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,22 @@ TEST(FindFiles, SortedWithoutRegardToCase) {
   EXPECT_TRUE(all[4].isDirectory);
   EXPECT_FALSE(all[0].isDirectory);
   EXPECT_EQ(all[0].size, 4);
+}
+
+// The kinds alone come from the listing where it tells them; a link is
+// looked through, as with sizes and times.
+TEST(FindFiles, KindsAloneMatchTheFullLook) {
+  DriveSandbox box;
+  box.makeFile("Disk1/FILE.DAT", "1234");
+  box.makeDirectory("Disk1/SUB");
+  std::filesystem::create_directory_symlink(box.path("Disk1/SUB"), box.path("Disk1/TODIR"));
+  std::filesystem::create_symlink(box.path("Disk1/FILE.DAT"), box.path("Disk1/TOFILE"));
+  std::filesystem::create_symlink(box.path("Disk1/GONE"), box.path("Disk1/DANGLING"));
+  const auto full = findFiles("DISK1\\*.*");
+  const auto kinds = findFiles("DISK1\\*.*", FoundDetail::KindOnly);
+  ASSERT_EQ(namesOf(kinds), namesOf(full));
+  for (std::size_t i = 0; i < full.size(); ++i) EXPECT_EQ(kinds[i].isDirectory, full[i].isDirectory) << full[i].name;
+  EXPECT_EQ(std::count_if(kinds.begin(), kinds.end(), [](const FoundFile& file) { return file.isDirectory; }), 2);
 }
 
 TEST(FindFiles, RelativeToTheDrivesCurrentDirectory) {

@@ -17,14 +17,6 @@ namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool equalNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
-  }
-  return true;
-}
-
 // The non-empty pieces of a text between separators.
 template <typename IsSeparator>
 Parts splitAt(std::string_view text, IsSeparator isSeparatorChar) {
@@ -77,18 +69,9 @@ std::string joinHost(const std::string& base, const Parts& parts) {
 // A drive that is not ready while looking sets notReady (errno says why).
 std::optional<std::string> existingName(const std::string& directory, const std::string& part,
                                         bool& notReady) {
-  struct stat info;
-  if (fileSeam().lstat(joinHost(directory, {part}).c_str(), &info) == 0) return part;
-  const std::vector<std::string>* names = nullptr;
-  if (isNotReadyError(errno) || (names = directoryNames(directory.empty() ? "/" : directory)) == nullptr) {
-    notReady = isNotReadyError(errno);
-    return std::nullopt;
-  }
-  std::optional<std::string> found;
-  for (const auto& name : *names) {
-    if (equalNoCase(name, part) && (!found || name < *found)) found = name;
-  }
-  return found;
+  NameInDirectory found = nameInDirectory(directory.empty() ? "/" : directory, part);
+  if (!found.listed) notReady = isNotReadyError(errno);
+  return found.name;
 }
 
 // Replaces each part that exists in another case by its name on disk. Once a

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -39,9 +40,19 @@ int FileSeam::fdatasync(int fd) { return ::fdatasync(fd); }
 int FileSeam::syncFileRange(int fd, off_t offset, off_t count, unsigned int flags) {
   return ::sync_file_range(fd, offset, count, flags);
 }
+int FileSeam::syncfs(int fd) { return ::syncfs(fd); }
 int FileSeam::flock(int fd, int operation) { return ::flock(fd, operation); }
 int FileSeam::rename(const char* fromHostPath, const char* toHostPath) {
   return ::rename(fromHostPath, toHostPath);
+}
+int FileSeam::linkOpenFile(int fd, const char* hostPath) {
+  // The descriptor itself, where the system lets a program name its own
+  // unnamed files so (Linux 6.10 on; before, only with a privilege), else
+  // its link in /proc, which any program may follow.
+  if (::linkat(fd, "", AT_FDCWD, hostPath, AT_EMPTY_PATH) == 0) return 0;
+  if (errno != ENOENT && errno != EPERM) return -1;
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, hostPath, AT_SYMLINK_FOLLOW);
 }
 int FileSeam::renameNoReplace(const char* fromHostPath, const char* toHostPath) {
   if (::renameat2(AT_FDCWD, fromHostPath, AT_FDCWD, toHostPath, RENAME_NOREPLACE) == 0) return 0;
@@ -68,25 +79,47 @@ int FileSeam::utimensat(const char* hostPath, const timespec times[2], int flags
 }
 int FileSeam::futimens(int fd, const timespec times[2]) { return ::futimens(fd, times); }
 
-int FileSeam::listDirectory(const char* hostPath, std::vector<std::string>& names) {
-  names.clear();
+namespace {
+
+ListedEntry::Kind kindOf(unsigned char type) {
+  switch (type) {
+    case DT_DIR: return ListedEntry::Kind::Directory;
+    case DT_REG: return ListedEntry::Kind::File;
+    case DT_LNK: return ListedEntry::Kind::Link;
+    case DT_UNKNOWN: return ListedEntry::Kind::Unknown;
+    default: return ListedEntry::Kind::Other;
+  }
+}
+
+}  // namespace
+
+int FileSeam::listDirectory(const char* hostPath, std::vector<ListedEntry>& entries) {
+  entries.clear();
   DIR* dir = ::opendir(hostPath);
   if (!dir) return -1;
   // readdir tells its end from a failure only through errno.
   errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
     std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name != "." && name != "..") entries.push_back({std::string(name), kindOf(entry->d_type)});
     errno = 0;
   }
   const int readError = errno;
   ::closedir(dir);
   if (readError != 0) {
-    names.clear();
+    entries.clear();
     errno = readError;
     return -1;
   }
   return 0;
+}
+
+int FileSeam::listDirectory(const char* hostPath, std::vector<std::string>& names) {
+  std::vector<ListedEntry> entries;
+  const int result = listDirectory(hostPath, entries);
+  names.clear();
+  for (ListedEntry& entry : entries) names.push_back(std::move(entry.name));
+  return result;
 }
 
 FileSeam& fileSeam() { return current ? *current : realSeam(); }

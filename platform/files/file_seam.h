@@ -14,6 +14,15 @@
 
 namespace platform {
 
+// One entry of a directory as its listing gives it: the kind is the file
+// system's word, where it gives one (a symbolic link is a link, whatever it
+// leads to).
+struct ListedEntry {
+  enum class Kind { Directory, File, Link, Other, Unknown };
+  std::string name;
+  Kind kind = Kind::Unknown;
+};
+
 class FileSeam {
  public:
   virtual ~FileSeam() = default;
@@ -31,6 +40,9 @@ class FileSeam {
   // sync_file_range: with SYNC_FILE_RANGE_WRITE, starts writing a range of
   // the file to the disk without waiting for it (nothing is made durable).
   virtual int syncFileRange(int fd, off_t offset, off_t count, unsigned int flags);
+  // syncfs: every file of the file system that holds fd, written and
+  // waited for at once (one wait for a batch of files, not one each).
+  virtual int syncfs(int fd);
   virtual int flock(int fd, int operation);
   virtual int rename(const char* fromHostPath, const char* toHostPath);
   // rename that fails with EEXIST when any entry is at the target, a
@@ -38,6 +50,10 @@ class FileSeam {
   // Where the file system has no such rename (EINVAL), a hard link and the
   // removal of the old name, which ends the same.
   virtual int renameNoReplace(const char* fromHostPath, const char* toHostPath);
+  // Gives the unnamed file open as fd (made with O_TMPFILE) the name
+  // hostPath, as linkat does: EEXIST when an entry is there; ENOENT where
+  // neither the descriptor nor its link in /proc/self/fd may be named.
+  virtual int linkOpenFile(int fd, const char* hostPath);
   virtual int unlink(const char* hostPath);
   virtual int chmod(const char* hostPath, mode_t mode);
   virtual int stat(const char* hostPath, struct stat* info);
@@ -50,9 +66,11 @@ class FileSeam {
   // utimensat relative to the working directory (AT_FDCWD).
   virtual int utimensat(const char* hostPath, const timespec times[2], int flags);
   virtual int futimens(int fd, const timespec times[2]);
-  // The names in a directory, "." and ".." left out, in the host's order:
-  // 0, or -1 with errno set (opendir, readdir and closedir in one).
-  virtual int listDirectory(const char* hostPath, std::vector<std::string>& names);
+  // The entries of a directory, "." and ".." left out, in the host's
+  // order: 0, or -1 with errno set (opendir, readdir and closedir in one).
+  virtual int listDirectory(const char* hostPath, std::vector<ListedEntry>& entries);
+  // The same, the names alone.
+  int listDirectory(const char* hostPath, std::vector<std::string>& names);
 };
 
 // The seam in force; the real system unless a test installed another.

@@ -12,12 +12,13 @@
 #include "platform/files/file_seam.h"
 
 namespace platform {
-namespace {
 
 FileTime modificationOf(const struct stat& info) {
   return FileTime{static_cast<int64_t>(info.st_mtim.tv_sec),
                   static_cast<int32_t>(info.st_mtim.tv_nsec)};
 }
+
+namespace {
 
 // Access time unchanged, modification time set.
 void fillTimes(timespec (&times)[2], FileTime time) {

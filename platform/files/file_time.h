@@ -1,6 +1,8 @@
 // File date and time stamps (the time of last modification).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -16,6 +18,8 @@ struct FileTime {
   friend bool operator==(const FileTime&, const FileTime&) = default;
 };
 
+// The stamp a stat of the file shows.
+FileTime modificationOf(const struct stat& info);
 // The stamp of a file or directory; nullopt with errno set on failure.
 std::optional<FileTime> fileTime(std::string_view dosPath);
 std::optional<FileTime> fileTime(int fd);

@@ -2,7 +2,7 @@
 // process ends (_exit, no clean-up of any kind) right after the Nth call
 // that changes a file, counting from 1 across all files, has completed: a
 // write or a copy inside the system (copy_file_range), and with
-// AlsoRenames a rename too. Run it in a forked child; the parent then looks
+// AlsoRenames a rename (or the naming of an unnamed file) too. Run it in a forked child; the parent then looks
 // at the files.
 #pragma once
 
@@ -29,6 +29,10 @@ class DyingFileSeam : public FileSeam {
   }
   int rename(const char* fromHostPath, const char* toHostPath) override {
     const int result = FileSeam::rename(fromHostPath, toHostPath);
+    return countsRenames_ ? diesAfter(result) : result;
+  }
+  int linkOpenFile(int fd, const char* hostPath) override {
+    const int result = FileSeam::linkOpenFile(fd, hostPath);
     return countsRenames_ ? diesAfter(result) : result;
   }
 

@@ -17,8 +17,8 @@ class FaultyFileSeam : public FileSeam {
     Read,           // read, pread
     Write,
     Open,
-    Fsync,          // fsync, fdatasync (of files and directories)
-    Rename,         // rename, renameNoReplace
+    Fsync,          // fsync, fdatasync (of files and directories), syncfs
+    Rename,         // rename, renameNoReplace, linkOpenFile
     Stat,           // stat, lstat, fstat
     Mkdir,
     Rmdir,
@@ -64,11 +64,15 @@ class FaultyFileSeam : public FileSeam {
   int fdatasync(int fd) override {
     return shouldFail(Call::Fsync) ? fail() : FileSeam::fdatasync(fd);
   }
+  int syncfs(int fd) override { return shouldFail(Call::Fsync) ? fail() : FileSeam::syncfs(fd); }
   int flock(int fd, int operation) override {
     return shouldFail(Call::Lock) ? fail() : FileSeam::flock(fd, operation);
   }
   int rename(const char* from, const char* to) override {
     return shouldFail(Call::Rename) ? fail() : FileSeam::rename(from, to);
+  }
+  int linkOpenFile(int fd, const char* path) override {
+    return shouldFail(Call::Rename) ? fail() : FileSeam::linkOpenFile(fd, path);
   }
   int renameNoReplace(const char* from, const char* to) override {
     return shouldFail(Call::Rename) ? fail() : FileSeam::renameNoReplace(from, to);
@@ -112,9 +116,10 @@ class FaultyFileSeam : public FileSeam {
   int futimens(int fd, const timespec times[2]) override {
     return shouldFail(Call::Time) ? fail() : FileSeam::futimens(fd, times);
   }
-  int listDirectory(const char* path, std::vector<std::string>& names) override {
-    if (!shouldFail(Call::ListDirectory)) return FileSeam::listDirectory(path, names);
-    names.clear();
+  using FileSeam::listDirectory;
+  int listDirectory(const char* path, std::vector<ListedEntry>& entries) override {
+    if (!shouldFail(Call::ListDirectory)) return FileSeam::listDirectory(path, entries);
+    entries.clear();
     return fail();
   }
 

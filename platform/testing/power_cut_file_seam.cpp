@@ -206,6 +206,20 @@ int PowerCutFileSeam::fdatasync(int fd) {
 
 int PowerCutFileSeam::syncFileRange(int, off_t, off_t, unsigned int) { return 0; }
 
+int PowerCutFileSeam::syncfs(int) {
+  std::set<std::string> directories;
+  for (const auto& [entry, file] : initialEntries_) directories.insert(entry.first);
+  for (const Event& event : events_) {
+    if (!event.from.first.empty()) directories.insert(event.from.first);
+    if (!event.to.first.empty()) directories.insert(event.to.first);
+  }
+  callJournaled_ = false;
+  for (int file = 0; file < static_cast<int>(initial_.size()); ++file) note(fileEvent(Event::Kind::FileSync, file));
+  for (const std::string& directory : directories) note(directorySync(directory));
+  if (callJournaled_) ++calls_;
+  return 0;
+}
+
 void PowerCutFileSeam::noteRename(const char* toHostPath, const Entry& from, bool fromUnder) {
   Entry to;
   const bool toUnder = entryOf(toHostPath, to);

@@ -69,6 +69,8 @@ class PowerCutFileSeam : public FileSeam {
   int fsync(int fd) override;
   int fdatasync(int fd) override;
   int syncFileRange(int fd, off_t offset, off_t count, unsigned int flags) override;
+  // Every file and directory under root, as one file system's sync.
+  int syncfs(int fd) override;
   int rename(const char* fromHostPath, const char* toHostPath) override;
   int renameNoReplace(const char* fromHostPath, const char* toHostPath) override;
   int unlink(const char* hostPath) override;

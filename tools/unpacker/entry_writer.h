@@ -1,7 +1,15 @@
 // Writes one accepted entry of an archive below the working directory. A
-// file is written under a scratch name beside its own and renamed when all
-// of it is there and its checksum held, so that a full disk, a damaged
-// archive or a killed run never leaves part of a member under its name.
+// file takes its name only once all of it is there and its checksum held,
+// so that a full disk, a damaged archive or a killed run never leaves part
+// of a member under its name. A new member is written as an unnamed file
+// and named when whole, where the file system makes such files (a killed
+// run then leaves nothing of it, and naming it is one new entry in the
+// directory where a scratch file and a rename are two changes); else, and
+// for a member that replaces a file, under its scratch name
+// (scratch_files.h), renamed at once or, over a file, at the end of the run
+// (replacements.h). Files are made new (never opened through a symbolic
+// link) with what the umask leaves of 0666, whatever modes the archive
+// records, and keep the archive's modification time.
 #pragma once
 
 #include <archive.h>
@@ -9,7 +17,19 @@
 
 #include <string>
 
+#include "tools/unpacker/directory_times.h"
+#include "tools/unpacker/placement.h"
+#include "tools/unpacker/replacements.h"
+
 namespace unpacker {
+
+// What the entries of one run are written into.
+struct Destination {
+  DestinationTree tree;
+  Replacements replacements;
+  DirectoryTimes directoryTimes;
+  enum class UnnamedFiles { NotTried, Made, NotMade } unnamedFiles = UnnamedFiles::NotTried;
+};
 
 enum class EntryOutcome { Written, Damaged, WriteFailed };
 
@@ -18,10 +38,9 @@ struct EntryResult {
   std::string problem;  // why, when not written
 };
 
-// `entry` is the one `reader` stands on, a file or a directory; `path` is
-// where it goes, relative to the working directory. The entry's name and
-// permissions are changed on the way.
-EntryResult writeEntry(archive* reader, archive* disk, archive_entry* entry,
-                       const std::string& path);
+// `entry` is the one `reader` stands on, a file or a directory, to go where
+// `placement` says; `entryName` is its name in the archive.
+EntryResult writeEntry(archive* reader, archive_entry* entry, const Placement& placement,
+                       const std::string& entryName, Destination& destination);
 
 }  // namespace unpacker

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/files/directory_names.h"
 #include "platform/files/disk_space.h"
 #include "platform/text/printable_text.h"
 #include "tools/unpacker/declared_space.h"
@@ -60,18 +61,18 @@ int statusOf(EntryOutcome outcome) {
 }
 
 // The entry the reader stands on: refused, or written to its place.
-int extractEntry(Run& run, archive* reader, archive* disk, archive_entry* entry) {
-  // A copy: writing the entry renames it.
+int extractEntry(Run& run, archive* reader, archive_entry* entry, Destination& destination) {
+  // A copy: the header's own goes with the next entry.
   const char* pathname = archive_entry_pathname(entry);
   const std::string name = pathname != nullptr ? pathname : "";
-  if (const auto reason = refusalOf(name, entryKindOf(entry)))
-    return run.fail(kExitRefused, "refused: " + *reason, &name);
-  const Placement placement = placementOf(nameParts(name));
+  const EntryKind kind = entryKindOf(entry);
+  if (const auto reason = refusalOf(name, kind)) return run.fail(kExitRefused, "refused: " + *reason, &name);
+  const Placement placement = destination.tree.placementOf(nameParts(name), kind == EntryKind::Directory);
   if (!placement.linkOnTheWay.empty())
     return run.fail(kExitRefused,
                     "refused: the name passes through the symbolic link " + placement.linkOnTheWay,
                     &name);
-  const EntryResult result = writeEntry(reader, disk, entry, placement.path);
+  const EntryResult result = writeEntry(reader, entry, placement, name, destination);
   if (result.outcome == EntryOutcome::Written) return kExitAllWritten;
   const char* what = result.outcome == EntryOutcome::Damaged ? "cannot be read: " : "cannot be written: ";
   return run.fail(statusOf(result.outcome), what + result.problem, &name);
@@ -104,23 +105,35 @@ std::string roomProblem(const Request& request) {
 
 bool endsTheRun(int status) { return status == kExitDamaged || status == kExitWriteFailed; }
 
-void extractEvery(Run& run, archive* reader, archive* disk) {
+void extractEvery(Run& run, archive* reader, Destination& destination) {
   archive_entry* entry = nullptr;
   while (nextEntry(run, reader, entry)) {
-    if (endsTheRun(extractEntry(run, reader, disk, entry))) return;
+    if (endsTheRun(extractEntry(run, reader, entry, destination))) return;
   }
 }
 
-void extractMember(Run& run, archive* reader, archive* disk, const std::string& member) {
+void extractMember(Run& run, archive* reader, Destination& destination, const std::string& member) {
   archive_entry* entry = nullptr;
   while (nextEntry(run, reader, entry)) {
     const char* name = archive_entry_pathname(entry);
     if (name != nullptr && namesMember(name, member)) {
-      extractEntry(run, reader, disk, entry);
+      extractEntry(run, reader, entry, destination);
       return;
     }
   }
   if (run.status() == kExitAllWritten) run.fail(kExitMemberMissing, "no member " + member);
+}
+
+// What waits for the end of the run: the members that replace files, then
+// the directories' times, which every file put in a directory changes.
+// Whole members are put in place after a failure too, as the ones before
+// them already are.
+void finish(Run& run, Destination& destination) {
+  if (const std::optional<Replacements::Failure> failure = destination.replacements.placeAll())
+    run.fail(kExitWriteFailed, failure->problem, &failure->entryName);
+  std::string failed;
+  if (!destination.directoryTimes.setAll(failed) && run.status() == kExitAllWritten)
+    run.fail(kExitWriteFailed, "cannot finish the directories: " + failed + " (" + std::strerror(errno) + ")");
 }
 
 }  // namespace
@@ -137,16 +150,14 @@ int unpack(const Request& request, std::string_view programName, std::ostream& e
   if (!scope.enter(request.destination))
     return run.fail(kExitWriteFailed, "cannot enter the destination " + request.destination + ": " +
                                           std::strerror(errno));
-  const DiskWriter disk = openDiskWriter();
-  if (!disk) return run.fail(kExitWriteFailed, "out of memory");
+  // Until the run ends, its destination changes only through it.
+  const platform::SoleWriterScope soleWriter;
+  Destination destination;
   if (request.member)
-    extractMember(run, reader.get(), disk.get(), *request.member);
+    extractMember(run, reader.get(), destination, *request.member);
   else
-    extractEvery(run, reader.get(), disk.get());
-  // Closing sets the directories' times, which had to wait for their files;
-  // after a failure it only repeats it.
-  if (archive_write_close(disk.get()) != ARCHIVE_OK && run.status() == kExitAllWritten)
-    run.fail(kExitWriteFailed, "cannot finish the directories: " + errorText(disk.get()));
+    extractEvery(run, reader.get(), destination);
+  finish(run, destination);
   return run.status();
 }
 

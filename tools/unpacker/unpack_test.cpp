@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/dying_file_seam.h"
 #include "platform/testing/faulty_file_seam.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/scratch_directory.h"
@@ -132,6 +133,7 @@ class UnpackTest : public ::testing::Test {
   }
 
   std::string bytesOf(const std::string& name) const { return dir_.read("dest/" + name); }
+  std::string bytesPath(const std::string& name) const { return (dest() / name).string(); }
 
   platform::testing::ScratchDirectory dir_;
   std::ostringstream err_;
@@ -388,6 +390,50 @@ TEST_F(UnpackTest, RunThatDiesInAnyWriteLeavesOnlyWholeMembers) {
     }
   }
   EXPECT_GT(deaths, 20);
+}
+
+// A reinstall that dies after each write, rename or naming of a file in
+// turn: every member over an old file is the old file or the new member
+// whole, a new member is whole or absent, and the next run leaves no
+// scratch file behind.
+TEST_F(UnpackTest, ReinstallThatDiesAfterAnyWriteLeavesEachFileOldOrNew) {
+  const std::map<std::string, std::string> before = {{"README.TXT", "old readme"}, {"SUB/DATA.DB", "old table"}};
+  const std::map<std::string, std::string> after = {
+      {"README.TXT", sampleBytes(9000, 7)}, {"SUB/DATA.DB", sampleBytes(70000, 8)}, {"SUB/NEW.TXT", "new"}};
+  std::vector<FixtureEntry> entries;
+  for (const auto& [name, data] : after) entries.push_back({.name = name, .data = data});
+  makeArchive(entries);
+  const auto reinstall = [&](int dieAfter) {
+    return platform::testing::runInChild({}, [&] {
+      platform::testing::DyingFileSeam seam(dieAfter, platform::testing::DyingFileSeam::Counted::AlsoRenames);
+      platform::ScopedFileSeam scoped(seam);
+      return unpackEvery();
+    });
+  };
+  int deaths = 0;
+  for (int dieAfter = 1;; ++dieAfter) {
+    fs::remove_all(dest());
+    fs::create_directories(dest() / "SUB");
+    for (const auto& [name, data] : before) writeFileBytes(bytesPath(name), data);
+    const platform::testing::Outcome child = reinstall(dieAfter);
+    if (child.status != platform::testing::DyingFileSeam::kDiedStatus) {
+      EXPECT_EQ(child.status, kExitAllWritten) << child.err;
+      break;
+    }
+    ++deaths;
+    for (const auto& [name, data] : after) {
+      const bool wasThere = before.contains(name);
+      if (!fs::exists(dest() / name)) {
+        EXPECT_FALSE(wasThere) << "after " << dieAfter << ": " << name << " lost";
+        continue;
+      }
+      const std::string now = bytesOf(name);
+      EXPECT_TRUE(now == data || (wasThere && now == before.at(name))) << "after " << dieAfter << ": " << name;
+    }
+    EXPECT_EQ(unpackEvery(), kExitAllWritten) << err_.str();
+    expectNoScratchFiles();
+  }
+  EXPECT_GE(deaths, 5);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/unpacker/unpacker.h"
 
+#include <cstdlib>
 #include <optional>
 
 #include "platform/process/front_door.h"
@@ -28,6 +29,12 @@ std::string usageText(const std::string& name) {
          "       " + name + " /o ARCHIVE\n";
 }
 
+// The archive's times are local times, converted once for each header.
+// With TZ unset, the C library looks at /etc/localtime again for every
+// conversion (four system calls an entry); naming that zone file once
+// keeps the same zone without them.
+void keepLocalZoneLoaded() { ::setenv("TZ", ":/etc/localtime", 0); }
+
 std::optional<Request> requestOf(std::span<const std::string> arguments) {
   if (arguments.size() == 4 && arguments[0] == "-o")
     return Request{.archive = arguments[1], .destination = arguments[2], .member = arguments[3]};
@@ -50,6 +57,7 @@ int runUnpacker(std::span<const std::string> args, std::ostream& out, std::ostre
     err << usageText(name);
     return kExitUsage;
   }
+  keepLocalZoneLoaded();
   return unpack(*request, name, err);
 }
 

@@ -12,10 +12,6 @@ namespace {
 constexpr size_t kReadBlockBytes = 256 * 1024;
 constexpr size_t kHeaderBlockBytes = 4 * 1024;
 
-constexpr int kExtractFlags = ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                              ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                              ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS;
-
 }  // namespace
 
 ArchiveReader openZip(const std::string& path, std::string& problem, ZipReading reading) {
@@ -31,12 +27,6 @@ ArchiveReader openZip(const std::string& path, std::string& problem, ZipReading 
     reader.reset();
   }
   return reader;
-}
-
-DiskWriter openDiskWriter() {
-  DiskWriter writer(archive_write_disk_new());
-  if (writer) archive_write_disk_set_options(writer.get(), kExtractFlags);
-  return writer;
 }
 
 EntryKind entryKindOf(archive_entry* entry) {

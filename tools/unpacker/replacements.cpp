@@ -1,0 +1,66 @@
+#include "tools/unpacker/replacements.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/files/file_seam.h"
+
+namespace unpacker {
+namespace {
+
+std::string reason() { return std::string(" (") + std::strerror(errno) + ")"; }
+
+// The file system of the working directory (the destination), every file
+// of it on the disk.
+bool syncDestination() {
+  platform::FileSeam& seam = platform::fileSeam();
+  const int fd = seam.open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool synced = seam.syncfs(fd) == 0;
+  const int error = errno;
+  seam.close(fd);
+  errno = error;
+  return synced;
+}
+
+}  // namespace
+
+Replacements::~Replacements() { removeScratchFiles(); }
+
+void Replacements::add(const std::string& scratch, const std::string& path, const std::string& entryName) {
+  waiting_[path] = {scratch, entryName};
+}
+
+void Replacements::drop(const std::string& path) {
+  auto found = waiting_.find(path);
+  if (found == waiting_.end()) return;
+  platform::fileSeam().unlink(found->second.scratch.c_str());
+  waiting_.erase(found);
+}
+
+std::optional<Replacements::Failure> Replacements::placeAll() {
+  if (waiting_.empty()) return std::nullopt;
+  if (!syncDestination()) {
+    Failure failure{waiting_.begin()->second.entryName, "cannot be written: Write failed" + reason()};
+    removeScratchFiles();
+    return failure;
+  }
+  for (auto at = waiting_.begin(); at != waiting_.end(); at = waiting_.erase(at)) {
+    if (platform::fileSeam().rename(at->second.scratch.c_str(), at->first.c_str()) == 0) continue;
+    Failure failure{at->second.entryName, "cannot take its name" + reason()};
+    removeScratchFiles();
+    return failure;
+  }
+  return std::nullopt;
+}
+
+void Replacements::removeScratchFiles() {
+  const int saved = errno;
+  for (const auto& [path, waiting] : waiting_) platform::fileSeam().unlink(waiting.scratch.c_str());
+  waiting_.clear();
+  errno = saved;
+}
+
+}  // namespace unpacker
