@@ -3,8 +3,8 @@
 #include "korve/report_check.h"
 #include "platform/checksums/checksum_report.h"
 #include "platform/checksums/file_sum.h"
-#include "platform/process/front_door.h"
 #include "platform/files/host_path.h"
+#include "platform/process/front_door.h"
 
 namespace korve {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/checksums/checksum_report.h"
-#include "platform/files/dos_file.h"
 #include "platform/checksums/file_sum.h"
+#include "platform/files/dos_file.h"
 #include "platform/files/host_path.h"
 #include "platform/files/plain_name.h"
 #include "platform/text/printable_text.h"

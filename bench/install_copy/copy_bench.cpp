@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "install/services/display.h"
 #include "install/services/file_copy.h"
 #include "install/services/location.h"
-#include "install/services/display.h"
 #include "install/services/screen_buffer.h"
 #include "platform/files/dos_path.h"
 #include "platform/terminal/screen_backend.h"

@@ -23,9 +23,9 @@
 #include "fiximp/spec/import_spec.h"
 #include "fiximp/table/record_slots.h"
 #include "fiximp/table/table.h"
-#include "platform/terminal/console_stream.h"
 #include "platform/files/dos_file.h"
 #include "platform/files/host_path.h"
+#include "platform/terminal/console_stream.h"
 #include "platform/text/ascii.h"
 
 namespace fiximp {

@@ -10,8 +10,8 @@
 
 #include "fiximp/import/import_driver.h"
 #include "fiximp/import/run_flags.h"
-#include "fiximp/shell/testing/testing_e2e.h"
 #include "fiximp/screen/testing/memory_screen.h"
+#include "fiximp/shell/testing/testing_e2e.h"
 #include "fiximp/spec/import_spec.h"
 #include "platform/files/dos_path.h"
 

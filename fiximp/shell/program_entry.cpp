@@ -16,9 +16,9 @@
 #include "fiximp/spec/import_spec.h"
 #include "fiximp/spec/spec_file.h"
 #include "platform/files/dos_file.h"
+#include "platform/files/host_path.h"
 #include "platform/process/exit_hooks.h"
 #include "platform/process/front_door.h"
-#include "platform/files/host_path.h"
 #include "platform/process/standard_streams.h"
 
 namespace fiximp {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/terminal/cell_buffer.h"
-#include "platform/text/printable_text.h"
 #include "platform/terminal/stream_backend.h"
 #include "platform/terminal/terminal_backend.h"
+#include "platform/text/printable_text.h"
 
 namespace install {
 namespace {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "install/services/file_copy.h"
-#include "install/services/split_files.h"
 #include "install/services/free_space.h"
 #include "install/services/install_paths.h"
 #include "install/services/location.h"
+#include "install/services/split_files.h"
 #include "install/services/testing/installation_drives.h"
 #include "install/services/testing/memory_display.h"
 #include "platform/files/dos_file.h"

@@ -1,7 +1,7 @@
 #include "install/services/install_paths.h"
 
-#include "platform/text/ascii.h"
 #include "platform/files/dos_path.h"
+#include "platform/text/ascii.h"
 
 namespace install {
 

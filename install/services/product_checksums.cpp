@@ -10,8 +10,8 @@
 #include "install/services/screen_layouts.h"
 #include "install/services/source_file.h"
 #include "install/services/status_line.h"
-#include "platform/files/dos_file.h"
 #include "platform/checksums/file_sum.h"
+#include "platform/files/dos_file.h"
 #include "platform/files/plain_name.h"
 
 namespace install {

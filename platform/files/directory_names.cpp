@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/text/ascii.h"
 #include "platform/files/file_seam.h"
+#include "platform/text/ascii.h"
 
 namespace platform {
 namespace {

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <optional>
 
-#include "platform/text/ascii.h"
 #include "platform/files/device_error_retry.h"
 #include "platform/files/dos_path.h"
 #include "platform/files/file_seam.h"
+#include "platform/text/ascii.h"
 
 namespace platform {
 namespace {

@@ -18,11 +18,11 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/files/file_seam.h"
+#include "platform/files/program_search.h"
+#include "platform/process/process.h"
 #include "platform/text/ascii.h"
 #include "platform/text/byte_order.h"
-#include "platform/files/file_seam.h"
-#include "platform/process/process.h"
-#include "platform/files/program_search.h"
 
 namespace platform {
 namespace {

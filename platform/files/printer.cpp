@@ -13,10 +13,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/text/cp437.h"
 #include "platform/files/file_seam.h"
 #include "platform/files/program_search.h"
 #include "platform/process/write_signals.h"
+#include "platform/text/cp437.h"
 
 extern char** environ;
 

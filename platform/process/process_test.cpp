@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/process/write_signals.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/scratch_directory.h"
-#include "platform/process/write_signals.h"
 
 namespace platform {
 namespace {

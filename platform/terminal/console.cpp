@@ -7,9 +7,9 @@
 #include <cstring>
 #include <term.h>
 
-#include "platform/terminal/console_internal.h"
 #include "platform/process/ctrl_break.h"
 #include "platform/process/exit_hooks.h"
+#include "platform/terminal/console_internal.h"
 #include "platform/terminal/user_notices.h"
 
 namespace platform {

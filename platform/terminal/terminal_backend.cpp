@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/terminal/console.h"
 #include "platform/process/exit_hooks.h"
+#include "platform/terminal/console.h"
 
 namespace platform {
 

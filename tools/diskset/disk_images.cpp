@@ -6,9 +6,9 @@
 #include <set>
 #include <vector>
 
-#include "platform/text/ascii.h"
-#include "platform/process/process.h"
 #include "platform/files/program_search.h"
+#include "platform/process/process.h"
+#include "platform/text/ascii.h"
 
 namespace diskset {
 namespace fs = std::filesystem;

@@ -12,8 +12,8 @@
 #include "fiximp/spec/spec_file.h"
 #include "fiximp/spec/spec_file_format.h"
 #include "platform/files/dos_file.h"
-#include "platform/process/front_door.h"
 #include "platform/files/host_path.h"
+#include "platform/process/front_door.h"
 #include "tools/spectext/spec_text.h"
 #include "tools/spectext/spec_text_checks.h"
 

@@ -6,9 +6,9 @@
 
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_reading.h"
-#include "platform/text/ascii.h"
 #include "platform/files/dos_file.h"
 #include "platform/files/host_path.h"
+#include "platform/text/ascii.h"
 
 namespace tabread {
 namespace {
