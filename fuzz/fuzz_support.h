@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/screen_backend.h"
+#include "platform/terminal/screen_backend.h"
 
 namespace tangrim_fuzz {
 

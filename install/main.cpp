@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "install/flows/installer_entry.h"
-#include "platform/dos_path.h"
-#include "platform/program_name.h"
-#include "platform/standard_streams.h"
-#include "platform/write_signals.h"
+#include "platform/files/dos_path.h"
+#include "platform/process/program_name.h"
+#include "platform/process/standard_streams.h"
+#include "platform/process/write_signals.h"
 
 int main(int argc, char** argv) {
   platform::guardStandardStreams();

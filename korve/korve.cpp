@@ -1,10 +1,10 @@
 #include "korve/korve.h"
 
 #include "korve/report_check.h"
-#include "platform/checksum_report.h"
-#include "platform/file_sum.h"
-#include "platform/front_door.h"
-#include "platform/host_path.h"
+#include "platform/checksums/checksum_report.h"
+#include "platform/checksums/file_sum.h"
+#include "platform/files/host_path.h"
+#include "platform/process/front_door.h"
 
 namespace korve {
 namespace {

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/file_seam.h"
+#include "platform/files/file_seam.h"
 #include "platform/testing/drive_sandbox.h"
 #include "platform/testing/faulty_file_seam.h"
 

@@ -1,12 +1,12 @@
 // KORVE's own texts (its usage), and the sink its report is written into.
 // The report's lines themselves are the checksum report of
-// platform/checksum_report.h, which other programs read back.
+// platform/checksums/checksum_report.h, which other programs read back.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "platform/checksum_report.h"
+#include "platform/checksums/checksum_report.h"
 
 namespace korve {
 

@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/checksum_report.h"
-#include "platform/dos_file.h"
-#include "platform/file_sum.h"
-#include "platform/host_path.h"
-#include "platform/plain_name.h"
-#include "platform/printable_text.h"
+#include "platform/checksums/checksum_report.h"
+#include "platform/checksums/file_sum.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/host_path.h"
+#include "platform/files/plain_name.h"
+#include "platform/text/printable_text.h"
 
 namespace korve {
 namespace {

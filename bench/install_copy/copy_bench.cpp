@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "install/services/display.h"
 #include "install/services/file_copy.h"
 #include "install/services/location.h"
-#include "install/services/display.h"
 #include "install/services/screen_buffer.h"
-#include "platform/dos_path.h"
-#include "platform/screen_backend.h"
+#include "platform/files/dos_path.h"
+#include "platform/terminal/screen_backend.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/cyclic_sum.h"
+#include "platform/checksums/cyclic_sum.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fiximp/table/table.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "fiximp/import/break_flag.h"
 
 #include "fiximp/import/run_flags.h"
-#include "platform/ctrl_break.h"
+#include "platform/process/ctrl_break.h"
 
 namespace fiximp {
 

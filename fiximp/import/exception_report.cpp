@@ -5,7 +5,7 @@
 #include "fiximp/import/import_progress.h"
 #include "fiximp/import/run_flags.h"
 #include "fiximp/screen/screen.h"
-#include "platform/printer.h"
+#include "platform/files/printer.h"
 
 namespace fiximp {
 namespace {

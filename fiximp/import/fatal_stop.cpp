@@ -10,7 +10,7 @@
 #include "fiximp/spec/abort_on_file_error.h"
 #include "fiximp/table/record_slots.h"
 #include "fiximp/table/table.h"
-#include "platform/exit_hooks.h"
+#include "platform/process/exit_hooks.h"
 
 namespace fiximp {
 namespace {

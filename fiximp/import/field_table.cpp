@@ -5,7 +5,7 @@
 #include <set>
 
 #include "fiximp/table/table_name.h"
-#include "platform/ascii.h"
+#include "platform/text/ascii.h"
 
 namespace fiximp {
 namespace {

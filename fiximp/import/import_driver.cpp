@@ -23,10 +23,10 @@
 #include "fiximp/spec/import_spec.h"
 #include "fiximp/table/record_slots.h"
 #include "fiximp/table/table.h"
-#include "platform/console_stream.h"
-#include "platform/dos_file.h"
-#include "platform/host_path.h"
-#include "platform/ascii.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/host_path.h"
+#include "platform/terminal/console_stream.h"
+#include "platform/text/ascii.h"
 
 namespace fiximp {
 namespace {

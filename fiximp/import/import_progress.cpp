@@ -4,7 +4,7 @@
 
 #include "fiximp/import/source_reader.h"
 #include "fiximp/screen/screen.h"
-#include "platform/console_stream.h"
+#include "platform/terminal/console_stream.h"
 
 namespace fiximp {
 namespace {

@@ -6,9 +6,9 @@
 #include "fiximp/import/break_flag.h"
 #include "fiximp/import/fatal_stop.h"
 #include "fiximp/spec/abort_on_file_error.h"
-#include "platform/ctrl_break.h"
-#include "platform/dos_file.h"
-#include "platform/host_path.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/host_path.h"
+#include "platform/process/ctrl_break.h"
 
 namespace fiximp {
 

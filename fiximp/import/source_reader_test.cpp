@@ -9,7 +9,7 @@
 
 #include "fiximp/import/break_flag.h"
 #include "fiximp/import/source_record.h"
-#include "platform/file_seam.h"
+#include "platform/files/file_seam.h"
 #include "platform/testing/faulty_file_seam.h"
 #include "platform/testing/scratch_directory.h"
 

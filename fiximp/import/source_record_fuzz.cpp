@@ -15,7 +15,7 @@
 #include "fiximp/import/source_reader.h"
 #include "fiximp/import/source_record.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/file_seam.h"
+#include "platform/files/file_seam.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "fiximp/screen/screen.h"
 #include "fiximp/screen/screen_state.h"
-#include "platform/ascii.h"
+#include "platform/text/ascii.h"
 
 namespace fiximp {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "fiximp/screen/screen_backend.h"
 #include "fiximp/screen/message_line.h"
+#include "fiximp/screen/screen_backend.h"
 
 namespace fiximp {
 namespace {

@@ -1,6 +1,6 @@
 #include "fiximp/screen/menu.h"
 
-#include "platform/ascii.h"
+#include "platform/text/ascii.h"
 
 namespace fiximp {
 namespace {

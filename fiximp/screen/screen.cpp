@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "fiximp/screen/screen_state.h"
-#include "platform/stream_backend.h"
-#include "platform/console.h"
-#include "platform/terminal_backend.h"
-#include "platform/exit_hooks.h"
+#include "platform/process/exit_hooks.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/stream_backend.h"
+#include "platform/terminal/terminal_backend.h"
 
 namespace fiximp {
 namespace screen_detail {

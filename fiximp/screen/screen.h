@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pc_key.h"
-#include "platform/screen_cells.h"
+#include "platform/terminal/pc_key.h"
+#include "platform/terminal/screen_cells.h"
 
 namespace fiximp {
 

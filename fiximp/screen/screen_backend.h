@@ -4,8 +4,8 @@
 #pragma once
 
 #include "fiximp/screen/screen.h"
-#include "platform/cell_buffer.h"
-#include "platform/screen_backend.h"
+#include "platform/terminal/cell_buffer.h"
+#include "platform/terminal/screen_backend.h"
 
 namespace fiximp {
 

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/cp437.h"
 #include "platform/testing/tmux_session.h"
+#include "platform/text/cp437.h"
 
 namespace fiximp {
 namespace {

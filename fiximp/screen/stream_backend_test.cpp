@@ -8,7 +8,7 @@
 
 #include "fiximp/screen/screen.h"
 #include "fiximp/screen/screen_backend.h"
-#include "platform/stream_backend.h"
+#include "platform/terminal/stream_backend.h"
 
 namespace fiximp {
 namespace {

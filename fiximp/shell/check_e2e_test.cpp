@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "fiximp/shell/testing_e2e.h"
+#include "fiximp/shell/testing/testing_e2e.h"
 #include "fiximp/spec/spec_file_format.h"
 
 namespace fiximp {

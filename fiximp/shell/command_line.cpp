@@ -8,9 +8,9 @@
 #include "fiximp/spec/file_name_rule.h"
 #include "fiximp/spec/import_spec.h"
 #include "fiximp/spec/spec_checks.h"
-#include "platform/ascii.h"
-#include "platform/dos_file.h"
-#include "platform/host_path.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/host_path.h"
+#include "platform/text/ascii.h"
 
 namespace fiximp {
 namespace {

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "fiximp/shell/testing_e2e.h"
+#include "fiximp/shell/testing/testing_e2e.h"
 #include "fiximp/spec/spec_file_format.h"
 
 namespace fiximp {

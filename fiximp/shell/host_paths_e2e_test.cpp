@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fiximp/shell/testing_e2e.h"
+#include "fiximp/shell/testing/testing_e2e.h"
 
 namespace fiximp {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "fiximp/shell/testing_e2e.h"
+#include "fiximp/shell/testing/testing_e2e.h"
 #include "platform/testing/tmux_session.h"
 
 namespace fiximp {

@@ -13,10 +13,10 @@
 #include "fiximp/import/import_driver.h"
 #include "fiximp/import/run_flags.h"
 #include "fiximp/import/source_reader.h"
-#include "fiximp/shell/testing_e2e.h"
+#include "fiximp/shell/testing/testing_e2e.h"
 #include "fiximp/spec/import_spec.h"
-#include "platform/dos_path.h"
-#include "platform/file_seam.h"
+#include "platform/files/dos_path.h"
+#include "platform/files/file_seam.h"
 #include "platform/testing/faulty_file_seam.h"
 #include "platform/testing/program_run.h"
 

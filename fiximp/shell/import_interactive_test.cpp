@@ -10,10 +10,10 @@
 
 #include "fiximp/import/import_driver.h"
 #include "fiximp/import/run_flags.h"
-#include "fiximp/shell/testing_e2e.h"
 #include "fiximp/screen/testing/memory_screen.h"
+#include "fiximp/shell/testing/testing_e2e.h"
 #include "fiximp/spec/import_spec.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 
 namespace fiximp {
 namespace {

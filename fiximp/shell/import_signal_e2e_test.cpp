@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "fiximp/shell/testing_e2e.h"
+#include "fiximp/shell/testing/testing_e2e.h"
 
 namespace fiximp {
 namespace {

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "fiximp/shell/program_entry.h"
-#include "platform/dos_path.h"
-#include "platform/standard_streams.h"
-#include "platform/write_signals.h"
+#include "platform/files/dos_path.h"
+#include "platform/process/standard_streams.h"
+#include "platform/process/write_signals.h"
 
 int main(int argc, char** argv) {
   platform::guardStandardStreams();

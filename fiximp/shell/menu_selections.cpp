@@ -9,8 +9,8 @@
 #include "fiximp/spec/record_length.h"
 #include "fiximp/spec/spec_file.h"
 #include "fiximp/spec/spec_listing.h"
-#include "platform/dos_file.h"
-#include "platform/host_path.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/host_path.h"
 
 namespace fiximp {
 namespace {

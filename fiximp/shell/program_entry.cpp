@@ -15,11 +15,11 @@
 #include "fiximp/spec/abort_on_file_error.h"
 #include "fiximp/spec/import_spec.h"
 #include "fiximp/spec/spec_file.h"
-#include "platform/dos_file.h"
-#include "platform/exit_hooks.h"
-#include "platform/front_door.h"
-#include "platform/host_path.h"
-#include "platform/standard_streams.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/host_path.h"
+#include "platform/process/exit_hooks.h"
+#include "platform/process/front_door.h"
+#include "platform/process/standard_streams.h"
 
 namespace fiximp {
 namespace {

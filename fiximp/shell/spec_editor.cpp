@@ -16,7 +16,7 @@
 #include "fiximp/spec/spec_checks.h"
 #include "fiximp/spec/spec_file.h"
 #include "fiximp/spec/spec_listing.h"
-#include "platform/host_path.h"
+#include "platform/files/host_path.h"
 
 namespace fiximp {
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "fiximp/screen/screen.h"
-#include "platform/dos_file.h"
-#include "platform/dos_path.h"
-#include "platform/exit_hooks.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/dos_path.h"
+#include "platform/process/exit_hooks.h"
 
 namespace fiximp {
 

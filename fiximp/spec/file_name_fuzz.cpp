@@ -17,7 +17,7 @@
 
 #include "fiximp/spec/file_name_rule.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "fiximp/spec/file_name_rule.h"
 
-#include "platform/host_path.h"
+#include "platform/files/host_path.h"
 
 namespace fiximp {
 namespace {

@@ -20,7 +20,7 @@ struct FileNameVerdict {
 FileNameVerdict isValidFileName(std::string_view text);
 
 // The rule for a file named at a prompt, in the editor or in a spec text: a
-// name that holds a '/' is a host path (platform/host_path.h), to which no
+// name that holds a '/' is a host path (platform/files/host_path.h), to which no
 // DOS rule applies but which must hold no control character
 // (isUsableHostPath); any other name must pass isValidFileName.
 bool isAcceptedFileName(std::string_view text);

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
-#include "platform/printer.h"
+#include "platform/files/printer.h"
+#include "platform/process/clock.h"
 
 namespace fiximp {
 

@@ -10,7 +10,7 @@
 
 #include "fiximp/import/break_flag.h"
 #include "fiximp/import/source_reader.h"
-#include "platform/file_seam.h"
+#include "platform/files/file_seam.h"
 #include "platform/testing/scratch_directory.h"
 
 namespace fiximp {

@@ -6,8 +6,8 @@
 #include "fiximp/spec/file_name_rule.h"
 #include "fiximp/spec/spec_number.h"
 #include "fiximp/table/table_name.h"
-#include "platform/ascii.h"
-#include "platform/host_path.h"
+#include "platform/files/host_path.h"
+#include "platform/text/ascii.h"
 
 namespace fiximp {
 namespace {

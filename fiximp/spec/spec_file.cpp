@@ -4,8 +4,8 @@
 
 #include "fiximp/spec/abort_on_file_error.h"
 #include "fiximp/spec/spec_file_format.h"
-#include "platform/dos_file.h"
-#include "platform/host_path.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/host_path.h"
 
 namespace fiximp {
 namespace {

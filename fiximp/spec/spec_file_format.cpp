@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fiximp/spec/spec_number.h"
-#include "platform/byte_order.h"
+#include "platform/text/byte_order.h"
 
 namespace fiximp {
 namespace {

@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "fiximp/spec/spec_file_format.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 #include "platform/testing/faulty_file_seam.h"
 #include "platform/testing/power_cut_file_seam.h"
 #include "platform/testing/scratch_directory.h"

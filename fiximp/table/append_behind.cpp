@@ -11,8 +11,8 @@
 #include "fiximp/table/data_block.h"
 #include "fiximp/table/record_slots.h"
 #include "fiximp/table/table_errors.h"
-#include "platform/byte_order.h"
-#include "platform/streaming_copy.h"
+#include "platform/process/streaming_copy.h"
+#include "platform/text/byte_order.h"
 
 namespace fiximp {
 namespace {

@@ -17,8 +17,8 @@
 #include "fiximp/table/table_header.h"
 #include "fiximp/table/table_reading.h"
 #include "fiximp/table/table_test_support.h"
-#include "platform/clock.h"
-#include "platform/file_seam.h"
+#include "platform/files/file_seam.h"
+#include "platform/process/clock.h"
 #include "platform/testing/drive_sandbox.h"
 #include "platform/testing/faulty_file_seam.h"
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/worker_thread.h"
+#include "platform/process/worker_thread.h"
 
 namespace fiximp {
 

@@ -9,8 +9,8 @@
 #include "fiximp/table/data_block.h"
 #include "fiximp/table/run_file.h"
 #include "fiximp/table/table_errors.h"
-#include "platform/dos_file.h"
-#include "platform/streaming_copy.h"
+#include "platform/files/dos_file.h"
+#include "platform/process/streaming_copy.h"
 
 namespace fiximp {
 

@@ -8,8 +8,8 @@
 #include "fiximp/table/block_io.h"
 #include "fiximp/table/data_block.h"
 #include "fiximp/table/table_errors.h"
-#include "platform/byte_order.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
+#include "platform/text/byte_order.h"
 
 namespace fiximp {
 namespace {

@@ -1,7 +1,7 @@
 // Block heads: encoding, decoding and the checks a read block must pass.
 #include "fiximp/table/data_block.h"
 
-#include "platform/byte_order.h"
+#include "platform/text/byte_order.h"
 
 namespace fiximp {
 

@@ -10,7 +10,7 @@
 
 #include "fiximp/table/day_number.h"
 #include "fiximp/table/field_text.h"
-#include "platform/byte_order.h"
+#include "platform/text/byte_order.h"
 
 namespace fiximp {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "fiximp/table/day_number.h"
 #include "fiximp/table/field_types.h"
-#include "platform/byte_order.h"
+#include "platform/text/byte_order.h"
 
 namespace fiximp {
 namespace {

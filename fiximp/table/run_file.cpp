@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "fiximp/table/table_errors.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 
 namespace fiximp {
 namespace {

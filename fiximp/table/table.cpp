@@ -19,7 +19,7 @@
 #include "fiximp/table/table_handle.h"
 #include "fiximp/table/table_name.h"
 #include "fiximp/table/table_stamp.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 
 namespace fiximp {
 

@@ -12,7 +12,7 @@
 #include "fiximp/table/table_commit.h"
 #include "fiximp/table/table_errors.h"
 #include "fiximp/table/table_handle.h"
-#include "platform/byte_order.h"
+#include "platform/text/byte_order.h"
 
 namespace fiximp {
 namespace {

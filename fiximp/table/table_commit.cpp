@@ -7,7 +7,7 @@
 #include "fiximp/table/append_behind.h"
 #include "fiximp/table/block_io.h"
 #include "fiximp/table/table_errors.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 
 namespace fiximp {
 namespace {

@@ -15,9 +15,9 @@
 #include "fiximp/table/table_header.h"
 #include "fiximp/table/table_reading.h"
 #include "fiximp/table/table_test_support.h"
-#include "platform/byte_order.h"
 #include "platform/testing/drive_sandbox.h"
 #include "platform/testing/no_sync_file_seam.h"
+#include "platform/text/byte_order.h"
 
 namespace fiximp {
 namespace {

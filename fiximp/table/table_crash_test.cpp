@@ -21,9 +21,9 @@
 #include "fiximp/table/table_header.h"
 #include "fiximp/table/table_reading.h"
 #include "fiximp/table/table_test_support.h"
-#include "platform/byte_order.h"
 #include "platform/testing/drive_sandbox.h"
 #include "platform/testing/dying_file_seam.h"
+#include "platform/text/byte_order.h"
 
 namespace fiximp {
 namespace {

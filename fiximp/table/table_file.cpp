@@ -9,8 +9,8 @@
 
 #include "fiximp/table/table_errors.h"
 #include "fiximp/table/table_handle.h"
-#include "platform/dos_file.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/dos_path.h"
 
 namespace fiximp {
 

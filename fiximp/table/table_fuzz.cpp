@@ -16,7 +16,7 @@
 #include "fiximp/table/table_reading.h"
 #include "fiximp/table/table_salvage.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 #include "platform/testing/no_sync_file_seam.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "fiximp/table/field_types.h"
 #include "fiximp/table/table_name.h"
-#include "platform/ascii.h"
-#include "platform/byte_order.h"
+#include "platform/text/ascii.h"
+#include "platform/text/byte_order.h"
 
 namespace fiximp {
 namespace {

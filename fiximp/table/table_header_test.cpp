@@ -8,7 +8,7 @@
 
 #include "fiximp/table/field_types.h"
 #include "fiximp/table/table_test_support.h"
-#include "platform/byte_order.h"
+#include "platform/text/byte_order.h"
 
 namespace fiximp {
 namespace {

@@ -14,7 +14,7 @@
 #include "fiximp/table/table_errors.h"
 #include "fiximp/table/table_reading.h"
 #include "fiximp/table/table_test_support.h"
-#include "platform/file_seam.h"
+#include "platform/files/file_seam.h"
 #include "platform/testing/drive_sandbox.h"
 
 namespace fiximp {

@@ -1,8 +1,8 @@
 // Splitting a table name into drive, directory and base name; field names.
 #include "fiximp/table/table_name.h"
 
-#include "platform/ascii.h"
-#include "platform/host_path.h"
+#include "platform/files/host_path.h"
+#include "platform/text/ascii.h"
 
 namespace fiximp {
 

@@ -1,7 +1,7 @@
 // Table names: a DOS path without extension, that is an optional drive
 // ("C:"), an optional directory part ending with the last "\" or "/", and a
 // base name of 1 to 8 characters with no "." behind it. A name that holds a
-// "/" is a host path (platform/host_path.h): its base name, after the last
+// "/" is a host path (platform/files/host_path.h): its base name, after the last
 // "/", is any name of one character or more, of any length.
 #pragma once
 

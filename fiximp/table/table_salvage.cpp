@@ -10,7 +10,7 @@
 #include "fiximp/table/table_errors.h"
 #include "fiximp/table/table_file.h"
 #include "fiximp/table/table_handle.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 
 namespace fiximp {
 namespace {

@@ -14,7 +14,7 @@
 #include "fiximp/table/field_encoding.h"
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_reading.h"
-#include "platform/clock.h"
+#include "platform/process/clock.h"
 
 namespace fiximp::testing {
 

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "install/flows/optional_packages.h"
-#include "platform/ascii.h"
-#include "platform/text_lines.h"
+#include "platform/text/ascii.h"
+#include "platform/text/text_lines.h"
 
 namespace install {
 namespace {

@@ -20,7 +20,7 @@
 #include "install/flows/answers_file.h"
 #include "install/flows/unattended_installation.h"
 #include "install/services/testing/silent_display.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 
 namespace {
 

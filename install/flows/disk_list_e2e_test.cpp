@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "install/flows/testing/full_installation.h"
-#include "platform/program_search.h"
+#include "platform/files/program_search.h"
 #include "platform/testing/program_run.h"
 
 namespace install {

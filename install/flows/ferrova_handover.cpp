@@ -8,8 +8,8 @@
 #include "install/services/drive_entry.h"
 #include "install/services/screen_layouts.h"
 #include "install/services/screen_session.h"
-#include "platform/dos_path.h"
-#include "platform/process.h"
+#include "platform/files/dos_path.h"
+#include "platform/process/process.h"
 
 namespace install {
 namespace {

@@ -6,7 +6,7 @@
 #include "install/services/drive_entry.h"
 #include "install/services/location.h"
 #include "install/services/source_file.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 
 namespace install {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "install/flows/testing/installer_in_terminal.h"
-#include "platform/terminal_style.h"
+#include "platform/terminal/terminal_style.h"
 
 namespace install {
 namespace {

@@ -21,10 +21,10 @@
 #include "install/services/screen_layouts.h"
 #include "install/services/screen_session.h"
 #include "install/services/unattended_display.h"
-#include "platform/ascii.h"
-#include "platform/dos_path.h"
-#include "platform/front_door.h"
-#include "platform/program_name.h"
+#include "platform/files/dos_path.h"
+#include "platform/process/front_door.h"
+#include "platform/process/program_name.h"
+#include "platform/text/ascii.h"
 
 namespace install {
 namespace {

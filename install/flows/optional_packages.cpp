@@ -27,9 +27,9 @@
 #include "install/services/screen_session.h"
 #include "install/services/source_file.h"
 #include "install/services/unpacking.h"
-#include "platform/ascii.h"
-#include "platform/dos_file.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/dos_path.h"
+#include "platform/text/ascii.h"
 
 namespace install {
 namespace {

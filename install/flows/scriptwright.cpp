@@ -20,8 +20,8 @@
 #include "install/services/prompts.h"
 #include "install/services/screen_layouts.h"
 #include "install/services/unpacking.h"
-#include "platform/dos_file.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/dos_path.h"
 
 namespace install {
 namespace {

@@ -15,8 +15,8 @@
 #include "install/services/keyboard.h"
 #include "install/services/screen_layouts.h"
 #include "install/services/status_line.h"
-#include "platform/dos_file.h"
-#include "platform/dos_find.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/dos_find.h"
 
 namespace install {
 namespace {

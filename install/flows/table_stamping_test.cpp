@@ -14,7 +14,7 @@
 #include "install/flows/table_stamping.h"
 #include "install/services/installer_exit.h"
 #include "install/services/testing/memory_display.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "platform/testing/drive_sandbox.h"
 #include "platform/testing/faulty_file_seam.h"
 

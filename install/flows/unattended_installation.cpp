@@ -7,9 +7,9 @@
 
 #include "install/flows/installation_menu.h"
 #include "install/flows/optional_packages.h"
-#include "platform/dos_file.h"
-#include "platform/printable_text.h"
-#include "platform/program_name.h"
+#include "platform/files/dos_file.h"
+#include "platform/process/program_name.h"
+#include "platform/text/printable_text.h"
 
 namespace install {
 namespace {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "install/flows/installer_entry.h"
-#include "platform/dos_path.h"
-#include "platform/file_seam.h"
-#include "platform/program_name.h"
+#include "platform/files/dos_path.h"
+#include "platform/files/file_seam.h"
+#include "platform/process/program_name.h"
 #include "platform/testing/disk_programs.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/scratch_directory.h"

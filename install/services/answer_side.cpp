@@ -6,9 +6,9 @@
 
 #include "install/services/installer_exit.h"
 #include "install/services/status_line.h"
-#include "platform/ctrl_break.h"
-#include "platform/exit_hooks.h"
-#include "platform/printable_text.h"
+#include "platform/process/ctrl_break.h"
+#include "platform/process/exit_hooks.h"
+#include "platform/text/printable_text.h"
 
 namespace install {
 namespace {

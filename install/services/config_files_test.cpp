@@ -16,9 +16,9 @@
 #include "install/services/sort_order_install.h"
 #include "install/services/testing/installation_drives.h"
 #include "install/services/testing/memory_display.h"
-#include "platform/dos_file.h"
-#include "platform/dos_path.h"
-#include "platform/file_time.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/dos_path.h"
+#include "platform/files/file_time.h"
 #include "platform/testing/drive_sandbox.h"
 #include "platform/testing/faulty_file_seam.h"
 

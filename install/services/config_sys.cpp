@@ -11,9 +11,9 @@
 #include "install/services/file_replace.h"
 #include "install/services/install_paths.h"
 #include "install/services/installer_exit.h"
-#include "platform/ascii.h"
-#include "platform/dos_file.h"
-#include "platform/text_file.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/text_file.h"
+#include "platform/text/ascii.h"
 
 namespace install {
 namespace {

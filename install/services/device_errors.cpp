@@ -14,7 +14,7 @@
 #include "install/services/screen_buffer.h"
 #include "install/services/screen_layouts.h"
 #include "install/services/status_line.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 
 namespace install {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "install/services/drive_entry.h"
-#include "platform/device_error.h"
+#include "platform/files/device_error.h"
 
 namespace install {
 

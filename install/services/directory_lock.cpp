@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "install/services/installer_exit.h"
-#include "platform/dos_file.h"
-#include "platform/file_locks.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/file_locks.h"
 
 namespace install {
 namespace {

@@ -7,9 +7,9 @@
 #include "install/services/prompts.h"
 #include "install/services/screen_layouts.h"
 #include "install/services/status_line.h"
-#include "platform/ascii.h"
-#include "platform/dos_file.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/dos_path.h"
+#include "platform/text/ascii.h"
 
 namespace install {
 namespace {

@@ -9,7 +9,7 @@
 #include "install/services/disk_prompts.h"
 #include "install/services/installer_exit.h"
 #include "install/services/testing/memory_display.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "platform/testing/drive_sandbox.h"
 
 namespace install {

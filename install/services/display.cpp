@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/cell_buffer.h"
-#include "platform/printable_text.h"
-#include "platform/stream_backend.h"
-#include "platform/terminal_backend.h"
+#include "platform/terminal/cell_buffer.h"
+#include "platform/terminal/stream_backend.h"
+#include "platform/terminal/terminal_backend.h"
+#include "platform/text/printable_text.h"
 
 namespace install {
 namespace {

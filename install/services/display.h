@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/screen_backend.h"
-#include "platform/screen_cells.h"
+#include "platform/terminal/screen_backend.h"
+#include "platform/terminal/screen_cells.h"
 
 namespace install {
 
@@ -53,7 +53,7 @@ void clearDisplay(unsigned char attribute);
 void recolourDisplay(unsigned char attribute);
 
 // A line on the console stream (after closeDisplay: standard output), its
-// control characters replaced (platform/printable_text.h).
+// control characters replaced (platform/text/printable_text.h).
 void writeConsoleLine(std::string_view text);
 void ringBell();
 

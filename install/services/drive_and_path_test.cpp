@@ -12,7 +12,7 @@
 #include "install/services/path_entry.h"
 #include "install/services/status_line.h"
 #include "install/services/testing/memory_display.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 #include "platform/testing/drive_sandbox.h"
 
 namespace install {

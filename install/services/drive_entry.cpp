@@ -8,7 +8,7 @@
 #include "install/services/prompts.h"
 #include "install/services/screen_layouts.h"
 #include "install/services/status_line.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 
 namespace install {
 namespace {

@@ -4,7 +4,7 @@
 #include "install/services/keyboard.h"
 #include "install/services/prompts.h"
 #include "install/services/screen_buffer.h"
-#include "platform/ascii.h"
+#include "platform/text/ascii.h"
 
 namespace install {
 namespace {

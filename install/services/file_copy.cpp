@@ -13,12 +13,12 @@
 #include "install/services/screen_layouts.h"
 #include "install/services/split_files.h"
 #include "install/services/status_line.h"
-#include "platform/ascii.h"
-#include "platform/directory_names.h"
-#include "platform/dos_file.h"
-#include "platform/dos_find.h"
-#include "platform/plain_name.h"
-#include "platform/printable_text.h"
+#include "platform/files/directory_names.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/dos_find.h"
+#include "platform/files/plain_name.h"
+#include "platform/text/ascii.h"
+#include "platform/text/printable_text.h"
 
 namespace install {
 namespace {

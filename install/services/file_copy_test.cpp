@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "install/services/file_copy.h"
-#include "install/services/split_files.h"
 #include "install/services/free_space.h"
 #include "install/services/install_paths.h"
 #include "install/services/location.h"
+#include "install/services/split_files.h"
 #include "install/services/testing/installation_drives.h"
 #include "install/services/testing/memory_display.h"
-#include "platform/dos_file.h"
-#include "platform/dos_path.h"
-#include "platform/file_time.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/dos_path.h"
+#include "platform/files/file_time.h"
 #include "platform/testing/drive_sandbox.h"
 #include "platform/testing/faulty_file_seam.h"
 

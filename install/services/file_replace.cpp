@@ -6,7 +6,7 @@
 #include "install/services/installer_exit.h"
 #include "install/services/scratch_copy.h"
 #include "install/services/source_file.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 
 namespace install {
 namespace {

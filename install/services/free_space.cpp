@@ -7,8 +7,8 @@
 
 #include "install/services/installer_exit.h"
 #include "install/services/location.h"
-#include "platform/disk_space.h"
-#include "platform/dos_file.h"
+#include "platform/files/disk_space.h"
+#include "platform/files/dos_file.h"
 
 namespace install {
 

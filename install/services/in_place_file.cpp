@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "install/services/installer_exit.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 
 namespace install {
 

@@ -1,7 +1,7 @@
 #include "install/services/install_paths.h"
 
-#include "platform/ascii.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
+#include "platform/text/ascii.h"
 
 namespace install {
 

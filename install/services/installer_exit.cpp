@@ -13,10 +13,10 @@
 #include "install/services/screen_buffer.h"
 #include "install/services/screen_session.h"
 #include "install/services/split_files.h"
-#include "platform/dos_file.h"
-#include "platform/dos_path.h"
-#include "platform/program_name.h"
-#include "platform/user_notices.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/dos_path.h"
+#include "platform/process/program_name.h"
+#include "platform/terminal/user_notices.h"
 
 namespace install {
 namespace {

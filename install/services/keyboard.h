@@ -2,7 +2,7 @@
 // one, otherwise minus its scan code. And the speaker's beep.
 #pragma once
 
-#include "platform/pc_key.h"
+#include "platform/terminal/pc_key.h"
 
 namespace install {
 

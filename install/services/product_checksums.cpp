@@ -10,9 +10,9 @@
 #include "install/services/screen_layouts.h"
 #include "install/services/source_file.h"
 #include "install/services/status_line.h"
-#include "platform/dos_file.h"
-#include "platform/file_sum.h"
-#include "platform/plain_name.h"
+#include "platform/checksums/file_sum.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/plain_name.h"
 
 namespace install {
 namespace {

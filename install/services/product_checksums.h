@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/checksum_report.h"
+#include "platform/checksums/checksum_report.h"
 
 namespace install {
 

@@ -6,8 +6,8 @@
 #include "install/services/in_place_file.h"
 #include "install/services/install_paths.h"
 #include "install/services/installer_exit.h"
-#include "platform/byte_order.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
+#include "platform/text/byte_order.h"
 
 namespace install {
 namespace {

@@ -13,7 +13,7 @@
 #include "fuzz/fuzz_support.h"
 #include "install/services/product_config.h"
 #include "install/services/testing/silent_display.h"
-#include "platform/byte_order.h"
+#include "platform/text/byte_order.h"
 
 namespace {
 

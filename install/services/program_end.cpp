@@ -1,6 +1,6 @@
 #include "install/services/program_end.h"
 
-#include "platform/exit_hooks.h"
+#include "platform/process/exit_hooks.h"
 
 namespace install {
 namespace {

@@ -11,8 +11,8 @@
 #include "install/services/screen_session.h"
 #include "install/services/status_line.h"
 #include "install/services/testing/memory_display.h"
-#include "platform/dos_file.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/dos_path.h"
 #include "platform/testing/drive_sandbox.h"
 
 namespace install {

@@ -9,9 +9,9 @@
 #include "install/services/install_paths.h"
 #include "install/services/installer_exit.h"
 #include "install/services/source_file.h"
-#include "platform/dos_file.h"
-#include "platform/file_locks.h"
-#include "platform/file_time.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/file_locks.h"
+#include "platform/files/file_time.h"
 
 namespace install {
 namespace {

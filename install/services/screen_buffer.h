@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/screen_cells.h"
+#include "platform/terminal/screen_cells.h"
 
 namespace install {
 

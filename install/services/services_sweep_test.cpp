@@ -14,7 +14,7 @@
 #include "install/services/path_entry.h"
 #include "install/services/screen_session.h"
 #include "install/services/testing/memory_display.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 #include "platform/testing/drive_sandbox.h"
 #include "platform/testing/faulty_file_seam.h"
 

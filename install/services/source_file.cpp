@@ -1,7 +1,7 @@
 #include "install/services/source_file.h"
 
 #include "install/services/installer_exit.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 
 namespace install {
 

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "platform/file_time.h"
+#include "platform/files/file_time.h"
 
 namespace install {
 

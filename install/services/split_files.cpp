@@ -7,8 +7,8 @@
 #include "install/services/install_paths.h"
 #include "install/services/installer_exit.h"
 #include "install/services/scratch_copy.h"
-#include "platform/ascii.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
+#include "platform/text/ascii.h"
 
 namespace install {
 namespace {

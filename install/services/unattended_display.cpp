@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/program_name.h"
+#include "platform/process/program_name.h"
 
 namespace install {
 namespace {

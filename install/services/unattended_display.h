@@ -4,7 +4,7 @@
 // line, the program's name first: "install: Cannot open file A:\SYS.ZIP".
 #pragma once
 
-#include "platform/screen_backend.h"
+#include "platform/terminal/screen_backend.h"
 
 namespace install {
 

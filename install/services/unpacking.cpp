@@ -17,10 +17,10 @@
 #include "install/services/source_file.h"
 #include "install/services/split_files.h"
 #include "install/services/status_line.h"
-#include "platform/dos_file.h"
-#include "platform/dos_find.h"
-#include "platform/dos_path.h"
-#include "platform/process.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/dos_find.h"
+#include "platform/files/dos_path.h"
+#include "platform/process/process.h"
 
 namespace install {
 namespace {

@@ -12,7 +12,7 @@
 #include "install/services/testing/installation_drives.h"
 #include "install/services/testing/memory_display.h"
 #include "install/services/unpacking.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 #include "platform/testing/drive_sandbox.h"
 
 namespace install {

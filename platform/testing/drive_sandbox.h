@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 #include "platform/testing/scratch_directory.h"
 
 namespace platform::testing {

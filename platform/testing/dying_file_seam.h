@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "platform/file_seam.h"
+#include "platform/files/file_seam.h"
 
 namespace platform::testing {
 

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "platform/file_seam.h"
+#include "platform/files/file_seam.h"
 
 namespace platform::testing {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/cell_buffer.h"
-#include "platform/cp437.h"
+#include "platform/terminal/cell_buffer.h"
+#include "platform/text/cp437.h"
 
 namespace platform::testing {
 namespace {

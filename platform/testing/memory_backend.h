@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_backend.h"
+#include "platform/terminal/screen_backend.h"
 
 namespace platform::testing {
 

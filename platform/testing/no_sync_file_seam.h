@@ -4,7 +4,7 @@
 // goes to the real system.
 #pragma once
 
-#include "platform/file_seam.h"
+#include "platform/files/file_seam.h"
 
 namespace platform::testing {
 

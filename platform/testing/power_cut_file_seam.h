@@ -36,7 +36,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_seam.h"
+#include "platform/files/file_seam.h"
 
 namespace platform::testing {
 

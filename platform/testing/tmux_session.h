@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal_style.h"
+#include "platform/terminal/terminal_style.h"
 
 namespace platform::testing {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_style.h"
+#include "platform/terminal/terminal_style.h"
 
 namespace platform::testing {
 namespace {

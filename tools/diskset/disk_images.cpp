@@ -6,9 +6,9 @@
 #include <set>
 #include <vector>
 
-#include "platform/ascii.h"
-#include "platform/process.h"
-#include "platform/program_search.h"
+#include "platform/files/program_search.h"
+#include "platform/process/process.h"
+#include "platform/text/ascii.h"
 
 namespace diskset {
 namespace fs = std::filesystem;

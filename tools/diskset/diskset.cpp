@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/front_door.h"
+#include "platform/process/front_door.h"
 #include "tools/diskset/disk_set_builder.h"
 
 namespace diskset {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/file_time.h"
+#include "platform/files/file_time.h"
 #include "tools/diskset/group_content.h"
 #include "tools/diskset/host_files.h"
 #include "tools/diskset/pieces.h"

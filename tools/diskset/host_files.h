@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_time.h"
+#include "platform/files/file_time.h"
 
 namespace diskset {
 

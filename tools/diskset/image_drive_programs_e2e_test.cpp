@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_search.h"
+#include "platform/files/program_search.h"
 #include "platform/testing/disk_programs.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/scratch_directory.h"

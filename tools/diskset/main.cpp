@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/standard_streams.h"
-#include "platform/write_signals.h"
+#include "platform/process/standard_streams.h"
+#include "platform/process/write_signals.h"
 #include "tools/diskset/diskset.h"
 
 int main(int argc, char** argv) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/ascii.h"
-#include "platform/checksum_report.h"
-#include "platform/file_sum.h"
+#include "platform/checksums/checksum_report.h"
+#include "platform/checksums/file_sum.h"
+#include "platform/text/ascii.h"
 #include "tools/diskset/group_content.h"
 #include "tools/diskset/group_writer.h"
 #include "tools/diskset/host_files.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/ascii.h"
-#include "platform/byte_order.h"
+#include "platform/text/ascii.h"
+#include "platform/text/byte_order.h"
 #include "tools/diskset/disk_plan.h"
 #include "tools/diskset/group_content.h"
 #include "tools/diskset/host_files.h"

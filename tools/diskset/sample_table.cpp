@@ -10,8 +10,8 @@
 
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_reading.h"
-#include "platform/dos_path.h"
-#include "platform/file_time.h"
+#include "platform/files/dos_path.h"
+#include "platform/files/file_time.h"
 #include "tools/diskset/host_files.h"
 #include "tools/diskset/primary_index.h"
 

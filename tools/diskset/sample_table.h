@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/process/clock.h"
 #include "tools/diskset/table_description.h"
 
 namespace diskset {

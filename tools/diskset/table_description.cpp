@@ -1,7 +1,7 @@
 #include "tools/diskset/table_description.h"
 
 #include "fiximp/table/field_types.h"
-#include "platform/text_lines.h"
+#include "platform/text/text_lines.h"
 
 namespace diskset {
 namespace {

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "fiximp/spec/spec_checks.h"
-#include "platform/ascii.h"
-#include "platform/text_lines.h"
+#include "platform/text/ascii.h"
+#include "platform/text/text_lines.h"
 #include "tools/spectext/spec_text_value.h"
 
 namespace spectext {

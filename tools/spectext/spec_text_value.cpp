@@ -6,7 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace spectext {
 namespace {

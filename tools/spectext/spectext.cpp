@@ -11,9 +11,9 @@
 #include "fiximp/spec/import_spec.h"
 #include "fiximp/spec/spec_file.h"
 #include "fiximp/spec/spec_file_format.h"
-#include "platform/dos_file.h"
-#include "platform/front_door.h"
-#include "platform/host_path.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/host_path.h"
+#include "platform/process/front_door.h"
 #include "tools/spectext/spec_text.h"
 #include "tools/spectext/spec_text_checks.h"
 

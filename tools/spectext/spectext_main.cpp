@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_path.h"
-#include "platform/standard_streams.h"
-#include "platform/write_signals.h"
+#include "platform/files/dos_path.h"
+#include "platform/process/standard_streams.h"
+#include "platform/process/write_signals.h"
 #include "tools/spectext/spectext.h"
 
 int main(int argc, char** argv) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fiximp/spec/spec_file_format.h"
 #include "fiximp/spec/spec_checks.h"
-#include "platform/file_seam.h"
+#include "fiximp/spec/spec_file_format.h"
+#include "platform/files/file_seam.h"
 #include "platform/testing/dying_file_seam.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/scratch_directory.h"

@@ -8,8 +8,8 @@
 #include "fiximp/table/field_types.h"
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_salvage.h"
-#include "platform/ascii.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
+#include "platform/text/ascii.h"
 #include "tools/tabread/table_source.h"
 
 namespace tabread {

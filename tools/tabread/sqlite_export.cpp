@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fiximp/table/table_reading.h"
-#include "platform/ascii.h"
+#include "platform/text/ascii.h"
 #include "tools/tabread/exit_status.h"
 #include "tools/tabread/sqlite_columns.h"
 #include "tools/tabread/sqlite_database.h"

@@ -15,7 +15,7 @@
 
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_test_support.h"
-#include "platform/file_seam.h"
+#include "platform/files/file_seam.h"
 #include "platform/testing/drive_sandbox.h"
 #include "platform/testing/faulty_file_seam.h"
 #include "platform/testing/program_run.h"

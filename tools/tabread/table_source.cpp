@@ -6,9 +6,9 @@
 
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_reading.h"
-#include "platform/ascii.h"
-#include "platform/dos_file.h"
-#include "platform/host_path.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/host_path.h"
+#include "platform/text/ascii.h"
 
 namespace tabread {
 namespace {

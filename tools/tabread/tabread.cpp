@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fiximp/table/table_reading.h"
-#include "platform/front_door.h"
+#include "platform/process/front_door.h"
 #include "tools/tabread/exit_status.h"
 #include "tools/tabread/listing.h"
 #include "tools/tabread/options.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 #include "tools/tabread/tabread.h"
 #include "tools/tabread/text_encoding.h"
 

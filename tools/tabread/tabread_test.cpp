@@ -7,9 +7,9 @@
 
 #include "fiximp/table/table.h"
 #include "fiximp/table/table_test_support.h"
-#include "platform/byte_order.h"
 #include "platform/testing/drive_sandbox.h"
 #include "platform/testing/program_run.h"
+#include "platform/text/byte_order.h"
 
 namespace {
 

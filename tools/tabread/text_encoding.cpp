@@ -1,8 +1,8 @@
 // Table text to UTF-8, by encoding.
 #include "tools/tabread/text_encoding.h"
 
-#include "platform/ascii.h"
-#include "platform/cp437.h"
+#include "platform/text/ascii.h"
+#include "platform/text/cp437.h"
 
 namespace tabread {
 namespace {

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/file_seam.h"
+#include "platform/files/file_seam.h"
 #include "platform/testing/program_run.h"
 #include "platform/testing/scratch_directory.h"
 #include "tools/unpacker/unpack.h"

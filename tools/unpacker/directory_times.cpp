@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 
-#include "platform/file_seam.h"
+#include "platform/files/file_seam.h"
 
 namespace unpacker {
 

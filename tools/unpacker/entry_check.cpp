@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/ascii.h"
-#include "platform/plain_name.h"
+#include "platform/files/plain_name.h"
+#include "platform/text/ascii.h"
 
 namespace unpacker {
 namespace {

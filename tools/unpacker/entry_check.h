@@ -1,7 +1,7 @@
 // Which archive entries may be written, and where. An entry's name is read
 // as DOS reads a path ('\' and '/' both separate parts); only a plain file
 // or a directory whose name stays inside the destination, each part of it
-// one plain name (platform/plain_name.h), is accepted.
+// one plain name (platform/files/plain_name.h), is accepted.
 #pragma once
 
 #include <optional>

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/ascii.h"
+#include "platform/text/ascii.h"
 #include "tools/unpacker/entry_check.h"
 
 namespace {

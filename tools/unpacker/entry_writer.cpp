@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos_file.h"
-#include "platform/file_seam.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/file_seam.h"
 #include "tools/unpacker/scratch_files.h"
 #include "tools/unpacker/zip_archive.h"
 

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "platform/directory_names.h"
-#include "platform/file_seam.h"
+#include "platform/files/directory_names.h"
+#include "platform/files/file_seam.h"
 #include "tools/unpacker/scratch_files.h"
 
 namespace unpacker {

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/file_seam.h"
+#include "platform/files/file_seam.h"
 
 namespace unpacker {
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/directory_names.h"
-#include "platform/file_seam.h"
+#include "platform/files/directory_names.h"
+#include "platform/files/file_seam.h"
 
 namespace unpacker {
 namespace {

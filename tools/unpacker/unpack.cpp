@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/directory_names.h"
-#include "platform/disk_space.h"
-#include "platform/printable_text.h"
+#include "platform/files/directory_names.h"
+#include "platform/files/disk_space.h"
+#include "platform/text/printable_text.h"
 #include "tools/unpacker/declared_space.h"
 #include "tools/unpacker/destination_scope.h"
 #include "tools/unpacker/entry_check.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/front_door.h"
+#include "platform/process/front_door.h"
 #include "tools/unpacker/unpack.h"
 
 namespace unpacker {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fiximp/screen/screen.h"
-#include "platform/ctrl_break.h"
-#include "platform/exit_hooks.h"
+#include "platform/process/ctrl_break.h"
+#include "platform/process/exit_hooks.h"
 
 namespace {
 

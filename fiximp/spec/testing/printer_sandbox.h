@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/process/clock.h"
 #include "platform/testing/drive_sandbox.h"
 
 namespace fiximp::testing {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "install/flows/testing/installer_in_terminal.h"
-#include "platform/program_search.h"
+#include "platform/files/program_search.h"
 #include "platform/testing/disk_programs.h"
 #include "platform/testing/program_run.h"
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/terminal_style.h"
+#include "platform/terminal/terminal_style.h"
 #include "platform/testing/scratch_directory.h"
 #include "platform/testing/shell_report.h"
 #include "platform/testing/tmux_session.h"

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "install/services/testing/memory_display.h"
-#include "platform/file_seam.h"
+#include "platform/files/file_seam.h"
 #include "platform/testing/dying_file_seam.h"
 
 namespace install::testing {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "install/services/location.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 #include "platform/testing/drive_sandbox.h"
 
 namespace install::testing {

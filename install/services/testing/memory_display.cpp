@@ -8,7 +8,7 @@
 #include "install/services/path_entry.h"
 #include "install/services/screen_buffer.h"
 #include "install/services/status_line.h"
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace install::testing {
 namespace {
