@@ -46,28 +46,6 @@ std::optional<uint64_t> volumeBytes(const std::array<uint8_t, kBootFieldsEnd>& b
   return static_cast<uint64_t>(sectors) * sectorSize;
 }
 
-// "" when the file is there and as long as its volume.
-std::string checkImageFile(const std::string& image) {
-  struct stat info;
-  if (fileSeam().stat(image.c_str(), &info) != 0)
-    return errno == ENOENT ? "is missing" : std::string("cannot be read: ") + std::strerror(errno);
-  if (!S_ISREG(info.st_mode)) return "is not a file";
-  if (info.st_size > kLargestFloppyBytes)
-    return "is not a floppy image: it has " + std::to_string(info.st_size) + " bytes, more than the " +
-           std::to_string(kLargestFloppyBytes) + " of the largest floppy";
-  const int fd = fileSeam().open(image.c_str(), O_RDONLY | O_CLOEXEC, 0);
-  if (fd < 0) return std::string("cannot be read: ") + std::strerror(errno);
-  std::array<uint8_t, kBootFieldsEnd> boot{};
-  const ssize_t got = fileSeam().pread(fd, boot.data(), boot.size(), 0);
-  fileSeam().close(fd);
-  if (got != static_cast<ssize_t>(boot.size())) return "is not a FAT disk image (too short for a boot sector)";
-  const std::optional<uint64_t> needed = volumeBytes(boot);
-  if (needed && static_cast<uint64_t>(info.st_size) < *needed)
-    return "is damaged: it has " + std::to_string(info.st_size) + " bytes, its boot sector says " +
-           std::to_string(*needed);
-  return "";
-}
-
 std::string firstLine(const std::string& text) {
   const size_t end = text.find('\n');
   return text.substr(0, end);
@@ -89,8 +67,29 @@ void markProgramsRunnable(const std::string& destination) {
 
 }  // namespace
 
+std::string imageFileProblem(const std::string& image) {
+  struct stat info;
+  if (fileSeam().stat(image.c_str(), &info) != 0)
+    return errno == ENOENT ? "is missing" : std::string("cannot be read: ") + std::strerror(errno);
+  if (!S_ISREG(info.st_mode)) return "is not a file";
+  if (info.st_size > kLargestFloppyBytes)
+    return "is not a floppy image: it has " + std::to_string(info.st_size) + " bytes, more than the " +
+           std::to_string(kLargestFloppyBytes) + " of the largest floppy";
+  const int fd = fileSeam().open(image.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  if (fd < 0) return std::string("cannot be read: ") + std::strerror(errno);
+  std::array<uint8_t, kBootFieldsEnd> boot{};
+  const ssize_t got = fileSeam().pread(fd, boot.data(), boot.size(), 0);
+  fileSeam().close(fd);
+  if (got != static_cast<ssize_t>(boot.size())) return "is not a FAT disk image (too short for a boot sector)";
+  const std::optional<uint64_t> needed = volumeBytes(boot);
+  if (needed && static_cast<uint64_t>(info.st_size) < *needed)
+    return "is damaged: it has " + std::to_string(info.st_size) + " bytes, its boot sector says " +
+           std::to_string(*needed);
+  return "";
+}
+
 std::string extractImage(const std::string& image, const std::string& destination) {
-  if (std::string problem = checkImageFile(image); !problem.empty()) return problem;
+  if (std::string problem = imageFileProblem(image); !problem.empty()) return problem;
   const std::optional<std::string> mcopy = findProgram("mcopy");
   if (!mcopy) return "cannot be read: mcopy (Debian package mtools) is not installed";
   // -s the whole tree, -p -m attributes and times kept, -n -D o: never a

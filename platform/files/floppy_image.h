@@ -15,4 +15,9 @@ namespace platform {
 // hold part of the tree.
 std::string extractImage(const std::string& image, const std::string& destination);
 
+// What extractImage checks before mtools reads the image: "" when the file
+// is there, no larger than the largest floppy and as long as its boot
+// sector says, else why not in the words of extractImage.
+std::string imageFileProblem(const std::string& image);
+
 }  // namespace platform
