@@ -7,12 +7,12 @@
 # the installer's time at most 1.05 times cp -r's.
 #
 #   bash bench/install_copy/run.sh
-# Environment: BUILD_DIR (default build), MEGABYTES (50), FILES (300),
+# Environment: BENCH_BUILD_DIR or BUILD_DIR (default build), MEGABYTES (50), FILES (300),
 # BENCH_ROUNDS (15), BENCH_BASELINE, TMPDIR for the disk and the targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/bench/paired.sh"
-build=${BUILD_DIR:-$root/build}
+build=${BENCH_BUILD_DIR:-${BUILD_DIR:-$root/build}}
 [[ $build = /* ]] || build=$root/$build
 megabytes=${MEGABYTES:-50}
 files=${FILES:-300}

@@ -5,7 +5,7 @@
 # against the goals.
 #
 #   bash bench/korve/run.sh
-# Environment: BUILD_DIR (default build), BENCH_ROUNDS (default 15),
+# Environment: BENCH_BUILD_DIR or BUILD_DIR (default build), BENCH_ROUNDS (default 15),
 # BENCH_BASELINE (a commit whose KORVE runs in the rounds too), SIZE_MIB
 # (default 1024), TMPDIR for the data file, KEEP_DATA=1 to keep it.
 #
@@ -16,7 +16,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/bench/paired.sh"
-build=${BUILD_DIR:-$root/build}
+build=${BENCH_BUILD_DIR:-${BUILD_DIR:-$root/build}}
 [[ $build = /* ]] || build=$root/$build
 size_mib=${SIZE_MIB:-1024}
 data=${TMPDIR:-/tmp}/korve_bench_${size_mib}MiB.bin

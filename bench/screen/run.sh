@@ -5,10 +5,10 @@
 # highlight sends a few dozen bytes, not a screen.
 #
 #   bash bench/screen/run.sh
-# Environment: BUILD_DIR (default build).
+# Environment: BENCH_BUILD_DIR or BUILD_DIR (default build).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${BUILD_DIR:-$root/build}
+build=${BENCH_BUILD_DIR:-${BUILD_DIR:-$root/build}}
 [[ $build = /* ]] || build=$root/$build
 
 echo "== building screen_key_bytes_bench (Release) in $build"

@@ -12,14 +12,14 @@
 # rounds too. Every tool extracts into the working directory.
 #
 #   bash bench/unpacker/run.sh
-# Environment: BUILD_DIR (default build), BENCH_ROUNDS (rounds of the large
+# Environment: BENCH_BUILD_DIR or BUILD_DIR (default build), BENCH_ROUNDS (rounds of the large
 # case, default 9), SMALL_ROUNDS (of the other two, default 5), MEMBERS
 # (of the large archive, default 380), BENCH_ONLY (large, small or
 # existing), BENCH_BASELINE, TMPDIR for the archives and the files.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/bench/paired.sh"
-build=${BUILD_DIR:-$root/build}
+build=${BENCH_BUILD_DIR:-${BUILD_DIR:-$root/build}}
 [[ $build = /* ]] || build=$root/$build
 members=${MEMBERS:-380}
 only=${BENCH_ONLY:-}
