@@ -15,17 +15,22 @@
 namespace platform {
 namespace {
 
-// Opens the host path of dosPath with `flags` and takes the exclusive lock.
-HeldLock openAndLock(std::string_view dosPath, int flags, bool forWriting) {
-  std::optional<std::string> host = forWriting ? hostPathForWriting(dosPath) : hostPath(dosPath);
-  if (!host) return {};
-  const int fd = fileSeam().open(host->c_str(), flags | O_CLOEXEC, 0);
+// Opens the host path with `flags` and takes the exclusive lock.
+HeldLock openHostAndLock(const std::string& host, int flags) {
+  const int fd = fileSeam().open(host.c_str(), flags | O_CLOEXEC, 0);
   if (fd < 0) return {errno == ENOENT || errno == ELOOP ? LockOutcome::NothingThere : LockOutcome::Failed, -1};
   if (lockFile(fd, FileLock::Exclusive)) return {LockOutcome::Locked, fd};
   const int error = errno;
   fileSeam().close(fd);
   errno = error;
   return {error == EWOULDBLOCK ? LockOutcome::InUse : LockOutcome::Failed, -1};
+}
+
+// Opens the host path of dosPath with `flags` and takes the exclusive lock.
+HeldLock openAndLock(std::string_view dosPath, int flags, bool forWriting) {
+  std::optional<std::string> host = forWriting ? hostPathForWriting(dosPath) : hostPath(dosPath);
+  if (!host) return {};
+  return openHostAndLock(*host, flags);
 }
 
 // A drive that is not ready is put to the device-error handler.
@@ -42,6 +47,10 @@ HeldLock lockWithRetries(std::string_view dosPath, int flags, bool forWriting) {
 
 HeldLock lockFileForReplacing(std::string_view dosPath) {
   return lockWithRetries(dosPath, O_RDWR | O_NONBLOCK | O_NOFOLLOW, true);
+}
+
+HeldLock lockHostFileForReplacing(const std::string& hostPath) {
+  return openHostAndLock(hostPath, O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
 }
 
 HeldLock lockDirectory(std::string_view dosPath) {

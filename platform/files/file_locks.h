@@ -5,6 +5,7 @@
 // first; an installation holds its directory's lock until it ends.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -26,6 +27,9 @@ struct HeldLock {
 // waiting, as truncating it would have needed: a read-only file fails as it
 // would have.
 HeldLock lockFileForReplacing(std::string_view dosPath);
+// The same for a path of this system (the unpacker's). The file is opened
+// for reading only: a rename replaces a read-only file as well.
+HeldLock lockHostFileForReplacing(const std::string& hostPath);
 
 // The exclusive lock of a directory.
 HeldLock lockDirectory(std::string_view dosPath);

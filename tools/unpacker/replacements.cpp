@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/file_locks.h"
 #include "platform/files/file_seam.h"
 
 namespace unpacker {
@@ -23,6 +24,19 @@ bool syncDestination() {
   seam.close(fd);
   errno = error;
   return synced;
+}
+
+// Renames the scratch file over the file at `path` while holding the lock
+// the table library takes, so that a table another program is writing is
+// never replaced; why not, when it was not.
+std::optional<std::string> replace(const std::string& path, const std::string& scratch) {
+  const platform::HeldLock held = platform::lockHostFileForReplacing(path);
+  if (held.outcome == platform::LockOutcome::InUse) return "is in use by another program";
+  if (held.outcome == platform::LockOutcome::Failed) return "cannot take its name" + reason();
+  std::optional<std::string> problem;
+  if (platform::fileSeam().rename(scratch.c_str(), path.c_str()) != 0) problem = "cannot take its name" + reason();
+  if (held.fd >= 0) platform::fileSeam().close(held.fd);
+  return problem;
 }
 
 }  // namespace
@@ -48,10 +62,11 @@ std::optional<Replacements::Failure> Replacements::placeAll() {
     return failure;
   }
   for (auto at = waiting_.begin(); at != waiting_.end(); at = waiting_.erase(at)) {
-    if (platform::fileSeam().rename(at->second.scratch.c_str(), at->first.c_str()) == 0) continue;
-    Failure failure{at->second.entryName, "cannot take its name" + reason()};
-    removeScratchFiles();
-    return failure;
+    if (std::optional<std::string> problem = replace(at->first, at->second.scratch)) {
+      Failure failure{at->second.entryName, *problem};
+      removeScratchFiles();
+      return failure;
+    }
   }
   return std::nullopt;
 }

@@ -4,7 +4,9 @@
 // leaves each such file as it was or as the archive has it, never empty;
 // and the renames cost no more than any other, where a rename over a file
 // whose new bytes were not yet placed on the disk would make the file
-// system (ext4) write them out there and then, one file at a time.
+// system (ext4) write them out there and then, one file at a time. A file
+// that another program holds locked (a table being written) is never
+// replaced: the run stops there.
 #pragma once
 
 #include <map>
@@ -29,7 +31,7 @@ class Replacements {
 
   struct Failure {
     std::string entryName;
-    std::string problem;  // "cannot be written: ...", "cannot take its name (...)"
+    std::string problem;  // "cannot be written: ...", "cannot take its name (...)", "is in use by another program"
   };
   // Waits until the members' bytes are on the disk, then renames each into
   // its place. nullopt when every one is in place; else the first that is

@@ -3,9 +3,12 @@
 #include "tools/unpacker/unpack.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -360,6 +363,27 @@ TEST_F(UnpackTest, FailedRenameLeavesNoScratchFile) {
   EXPECT_EQ(unpackMember("TANGRIM.CFG"), kExitWriteFailed);
   EXPECT_NE(err_.str().find("cannot take its name (Input/output error)"), std::string::npos) << err_.str();
   EXPECT_TRUE(treeOf(dest()).empty());
+}
+
+// A table that another program is writing holds the table library's lock
+// (flock): the member that would replace it stops the run, its bytes kept.
+TEST_F(UnpackTest, AFileAnotherProgramHoldsLockedIsNeverReplaced) {
+  dir_.write("dest/ORDERS.DB", "the table being appended to");
+  dir_.write("dest/NOTES.TXT", "old notes");
+  const int held = ::open(bytesPath("ORDERS.DB").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  makeArchive({{.name = "ORDERS.DB", .data = "a new table"}, {.name = "NOTES.TXT", .data = "new notes"}});
+  EXPECT_EQ(unpackEvery(), kExitWriteFailed);
+  ::close(held);
+  EXPECT_NE(err_.str().find("ORDERS.DB: is in use by another program"), std::string::npos) << err_.str();
+  EXPECT_EQ(bytesOf("ORDERS.DB"), "the table being appended to");
+  EXPECT_EQ(treeOf(dest()), (std::set<std::string>{"ORDERS.DB", "NOTES.TXT"}));
+  // Unlocked, the same archive replaces both.
+  err_.str("");
+  ASSERT_EQ(unpackEvery(), kExitAllWritten) << err_.str();
+  EXPECT_EQ(bytesOf("ORDERS.DB"), "a new table");
+  EXPECT_EQ(bytesOf("NOTES.TXT"), "new notes");
 }
 
 // A run that dies in the middle of a write, at every size in turn, leaves
