@@ -22,6 +22,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/bench/paired.sh"
 records=${BENCH_RECORDS:-1000000}
 build=${BENCH_BUILD_DIR:-$root/build}
+[[ $build = /* ]] || build=$root/$build
 only=${BENCH_ONLY:-}
 
 bench_tools sqlite3 mawk coreutils time valgrind

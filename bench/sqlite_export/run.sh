@@ -16,6 +16,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/bench/paired.sh"
 records=${BENCH_RECORDS:-1000000}
 build=${BENCH_BUILD_DIR:-$root/build}
+[[ $build = /* ]] || build=$root/$build
 
 bench_tools sqlite3 mawk time
 bench_build "$build" fiximp tabread spectext

@@ -8,12 +8,12 @@
 # making of the value texts.
 #
 #   bash bench/table/run.sh
-# Environment: BUILD_DIR (default build), RECORDS (default 1000000),
+# Environment: BENCH_BUILD_DIR or BUILD_DIR (default build), RECORDS (default 1000000),
 # BENCH_ROUNDS (default 15), BENCH_BASELINE, TMPDIR for the table file.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/bench/paired.sh"
-build=${BUILD_DIR:-$root/build}
+build=${BENCH_BUILD_DIR:-${BUILD_DIR:-$root/build}}
 [[ $build = /* ]] || build=$root/$build
 records=${RECORDS:-1000000}
 
