@@ -29,6 +29,14 @@
 bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bench_work=${bench_work:-}
 
+# bench_build_dir: the build directory of a benchmark, from BENCH_BUILD_DIR
+# (or BUILD_DIR), relative to the tree's top or absolute; build/ by default.
+bench_build_dir() {
+  local dir=${BENCH_BUILD_DIR:-${BUILD_DIR:-build}}
+  [[ $dir = /* ]] || dir=$bench_root/$dir
+  printf '%s\n' "$dir"
+}
+
 # bench_tools PACKAGE...: the Debian packages a benchmark needs, installed
 # where missing; hyperfine always.
 bench_tools() {

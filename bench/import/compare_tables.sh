@@ -16,8 +16,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/bench/paired.sh"
-build=${BENCH_BUILD_DIR:-$root/build}
-[[ $build = /* ]] || build=$root/$build
+build=$(bench_build_dir)
 export BENCH_BASELINE=${BENCH_BASELINE:-main}
 records=${COMPARE_RECORDS:-200000}
 

@@ -21,8 +21,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/bench/paired.sh"
 records=${BENCH_RECORDS:-1000000}
-build=${BENCH_BUILD_DIR:-$root/build}
-[[ $build = /* ]] || build=$root/$build
+build=$(bench_build_dir)
 only=${BENCH_ONLY:-}
 
 bench_tools sqlite3 mawk coreutils time valgrind

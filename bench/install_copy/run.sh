@@ -12,8 +12,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/bench/paired.sh"
-build=${BENCH_BUILD_DIR:-${BUILD_DIR:-$root/build}}
-[[ $build = /* ]] || build=$root/$build
+build=$(bench_build_dir)
 megabytes=${MEGABYTES:-50}
 files=${FILES:-300}
 

@@ -16,8 +16,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/bench/paired.sh"
-build=${BENCH_BUILD_DIR:-${BUILD_DIR:-$root/build}}
-[[ $build = /* ]] || build=$root/$build
+build=$(bench_build_dir)
 size_mib=${SIZE_MIB:-1024}
 data=${TMPDIR:-/tmp}/korve_bench_${size_mib}MiB.bin
 block=28672

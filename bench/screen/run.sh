@@ -5,11 +5,11 @@
 # highlight sends a few dozen bytes, not a screen.
 #
 #   bash bench/screen/run.sh
-# Environment: BENCH_BUILD_DIR or BUILD_DIR (default build).
+# Environment: BENCH_BUILD_DIR or BUILD_DIR (default build; see bench_build_dir in bench/paired.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${BENCH_BUILD_DIR:-${BUILD_DIR:-$root/build}}
-[[ $build = /* ]] || build=$root/$build
+source "$root/bench/paired.sh"
+build=$(bench_build_dir)
 
 echo "== building screen_key_bytes_bench (Release) in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
