@@ -354,18 +354,21 @@ bool syncDirectory(std::string_view dosPath) {
 bool syncFileSystemOf(std::string_view dosPath) {
   return retryOnPath(dosPath, [dosPath] {
     std::string host;
-    if (!toHost(dosPath, host)) return false;
-    const int fd = fileSeam().open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (fd < 0) return false;
-    int result;
-    do {
-      result = fileSeam().syncfs(fd);
-    } while (result != 0 && errno == EINTR);
-    const int error = errno;
-    fileSeam().close(fd);
-    errno = error;
-    return result == 0;
+    return toHost(dosPath, host) && syncHostFileSystem(host);
   });
+}
+
+bool syncHostFileSystem(const std::string& hostDirectory) {
+  const int fd = fileSeam().open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  int result;
+  do {
+    result = fileSeam().syncfs(fd);
+  } while (result != 0 && errno == EINTR);
+  const int error = errno;
+  fileSeam().close(fd);
+  errno = error;
+  return result == 0;
 }
 
 bool syncDirectoryOf(std::string_view dosPath) {

@@ -70,6 +70,8 @@ void startWriteback(int fd, int64_t offset, int64_t count);
 // host's syncfs): one wait for a batch of files, where each file's own sync
 // would wait for the disk once per file. False with errno on failure.
 bool syncFileSystemOf(std::string_view dosPath);
+// The same for a host directory (the unpacker's destination is one).
+bool syncHostFileSystem(const std::string& hostDirectory);
 // Waits until the entries of the directory at dosPath (files made, renamed
 // or removed in it) are on the disk: a file's own sync does not cover the
 // entry that names it. A directory the system cannot sync (EINVAL), or

@@ -1,10 +1,9 @@
 #include "tools/unpacker/replacements.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/dos_file.h"
 #include "platform/files/file_locks.h"
 #include "platform/files/file_seam.h"
 
@@ -12,19 +11,6 @@ namespace unpacker {
 namespace {
 
 std::string reason() { return std::string(" (") + std::strerror(errno) + ")"; }
-
-// The file system of the working directory (the destination), every file
-// of it on the disk.
-bool syncDestination() {
-  platform::FileSeam& seam = platform::fileSeam();
-  const int fd = seam.open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const bool synced = seam.syncfs(fd) == 0;
-  const int error = errno;
-  seam.close(fd);
-  errno = error;
-  return synced;
-}
 
 // Renames the scratch file over the file at `path` while holding the lock
 // the table library takes, so that a table another program is writing is
@@ -56,7 +42,8 @@ void Replacements::drop(const std::string& path) {
 
 std::optional<Replacements::Failure> Replacements::placeAll() {
   if (waiting_.empty()) return std::nullopt;
-  if (!syncDestination()) {
+  // The destination is the working directory.
+  if (!platform::syncHostFileSystem(".")) {
     Failure failure{waiting_.begin()->second.entryName, "cannot be written: Write failed" + reason()};
     removeScratchFiles();
     return failure;
