@@ -12,8 +12,6 @@
 
 namespace {
 
-bool startsWith(const std::string& text, std::string_view start) { return text.rfind(start, 0) == 0; }
-
 // The number after `label` in `text`; aborts when there is none.
 unsigned long long numberAfter(const std::string& text, std::string_view label) {
   const size_t at = text.find(label);
@@ -30,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool tooShort = problem == "is not a FAT disk image (too short for a boot sector)";
   if (tooShort != (size < 36)) std::abort();
   if (problem.empty() || tooShort) return 0;
-  if (startsWith(problem, "is damaged: it has ")) {
+  if (problem.starts_with("is damaged: it has ")) {
     if (numberAfter(problem, "it has ") != size) std::abort();
     if (numberAfter(problem, "boot sector says ") <= size) std::abort();
     return 0;
   }
-  if (startsWith(problem, "is not a floppy image: it has ") && numberAfter(problem, "it has ") == size) return 0;
+  if (problem.starts_with("is not a floppy image: it has ") && numberAfter(problem, "it has ") == size) return 0;
   std::abort();
 }
