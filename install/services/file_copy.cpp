@@ -1,4 +1,3 @@
-#include <chrono>
 #include "install/services/file_copy.h"
 
 #include <algorithm>

@@ -1,4 +1,3 @@
-#include <chrono>
 #include "install/services/scratch_copy.h"
 
 #include <algorithm>
