@@ -2,7 +2,8 @@
 # Copy speed of the installer's copy services against cp -r, and against
 # cp -r followed by sync (the installer waits for the disk): a disk
 # directory of FILES files, MEGABYTES in all, copied into an empty
-# directory by each, in paired rounds (bench/paired.sh); with
+# directory by each, in paired rounds (bench/paired.sh), beside the
+# disk's own time to write as many bytes (dd oflag=direct); with
 # BENCH_BASELINE=<commit> also by the copy services of that commit. Goal:
 # the installer's time at most 1.05 times cp -r's.
 #
@@ -45,5 +46,9 @@ pair_add "cp -r" "rm -rf '$work/theirs'" cp -r "$work/disk/BRAXEL1" "$work/their
 # The installer's copy waits for the disk before it puts files in place;
 # cp -r followed by sync does as much.
 pair_add "cp -r; sync" "rm -rf '$work/theirs'" bash -c 'cp -r "$1" "$2" && sync' - "$work/disk/BRAXEL1" "$work/theirs"
+# The disk's own time for as many bytes, written straight to it: the least
+# that any copy which waits for the disk can take.
+pair_add "dd to the disk" "rm -f '$work/direct'" \
+  dd if=/dev/zero of="$work/direct" bs=1M count="$megabytes" oflag=direct status=none
 pair_goal "cp -r" 1.05
 pair_run "Copying a disk directory of $files files, $megabytes MB"

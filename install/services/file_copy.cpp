@@ -1,6 +1,7 @@
 #include "install/services/file_copy.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "install/services/answer_side.h"
@@ -9,6 +10,7 @@
 #include "install/services/install_paths.h"
 #include "install/services/installer_exit.h"
 #include "install/services/location.h"
+#include "install/services/ordered_copies.h"
 #include "install/services/scratch_copy.h"
 #include "install/services/screen_layouts.h"
 #include "install/services/split_files.h"
@@ -133,6 +135,7 @@ bool copyDiskDirectory(std::string_view sourceDirectory) {
   });
   reportStep("copying " + std::string(sourceDirectory) + " (" + counted(plainFiles, "file") + ")");
   std::vector<PendingCopy> waiting;
+  OrderedCopies copies([&](PendingCopy complete) { addWaiting(waiting, std::move(complete)); });
   for (const platform::FoundFile& file : found) {
     if (file.isDirectory || isHidden(file)) continue;
     lookForEscape();
@@ -140,11 +143,13 @@ bool copyDiskDirectory(std::string_view sourceDirectory) {
     CopyTarget copy = copyTargetFor(file.name);
     std::string target = drivePath(destinationDrive, copy.name);
     if (copy.isPiece) {
+      copies.finishAll();
       joinPiece(target, source, file.name, file.name.back() - '0');
       continue;
     }
-    addWaiting(waiting, copyToScratch(target, source, "Cannot find file %s "));
+    copies.copy(target, source, "Cannot find file %s ");
   }
+  copies.finishAll();
   placeCopies(waiting);
   return true;
 }

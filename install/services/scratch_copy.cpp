@@ -4,8 +4,10 @@
 #include <array>
 #include <cerrno>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "install/services/copy_workers.h"
 #include "install/services/install_paths.h"
 #include "install/services/installer_exit.h"
 #include "install/services/source_file.h"
@@ -182,15 +184,47 @@ PendingCopy newScratchFor(std::string_view target) {
   return copy;
 }
 
+// The copy from an open source into a new scratch file; the source is
+// closed.
+PendingCopy copyFromOpenSource(int from, std::string_view target, std::string_view source, platform::FileTime stamp) {
+  PendingCopy copy = newScratchFor(target);
+  if (copy.fd < 0) failCopy(from, "Cannot open file %s ", target);
+  transfer(from, copy, source, stamp);
+  return copy;
+}
+
 }  // namespace
 
 PendingCopy copyToScratch(std::string_view target, std::string_view source, const char* whenMissing) {
   platform::FileTime stamp;
   int from = openSource(source, whenMissing, stamp);
-  PendingCopy copy = newScratchFor(target);
-  if (copy.fd < 0) failCopy(from, "Cannot open file %s ", target);
-  transfer(from, copy, source, stamp);
-  return copy;
+  return copyFromOpenSource(from, target, source, stamp);
+}
+
+std::optional<OpenCopy> openCopy(std::string_view target, std::string_view source) {
+  OpenCopy open{{}, std::string(source), -1, {}};
+  open.from = tryOpenSourceFile(source, &open.stamp);
+  if (open.from < 0) return std::nullopt;
+  open.copy = newScratchFor(target);
+  if (open.copy.fd >= 0) return open;
+  platform::closeFile(open.from);
+  forgetScratch(open.copy.scratch);
+  return std::nullopt;
+}
+
+PendingCopy finishOpenCopy(OpenCopy& open) {
+  // The stamp is kept where the system allows, as a copy on DOS keeps it.
+  platform::setFileTime(open.copy.fd, open.stamp);
+  platform::closeFile(open.from);
+  open.from = -1;
+  return std::move(open.copy);
+}
+
+PendingCopy copyAgainHere(OpenCopy& open) {
+  discardCopy(open.copy);
+  const int from = std::exchange(open.from, -1);
+  if (platform::seekFile(from, 0, SEEK_SET) != 0) failCopy(from, "Cannot read file %s ", open.source);
+  return copyFromOpenSource(from, open.copy.target, open.source, open.stamp);
 }
 
 PendingCopy writeToScratch(std::string_view target, std::string_view bytes, const char* writeFailure,
@@ -247,6 +281,8 @@ void placeCopies(std::span<PendingCopy> copies, const char* writeFailure) {
 }
 
 void removePendingScratchFiles() {
+  // No worker writes into a scratch file while it is removed.
+  stopCopyWorkers();
   std::vector<std::string> files;
   files.swap(pendingScratchFiles());
   for (const std::string& scratch : files) platform::removeFile(scratch);

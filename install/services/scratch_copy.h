@@ -35,6 +35,29 @@ struct PendingCopy {
 // "Insufficient space to copy file %s " (the target).
 PendingCopy copyToScratch(std::string_view target, std::string_view source,
                           const char* whenMissing = "Cannot open file %s ");
+// A copy taken in two halves, for bytes that another thread moves: the
+// source open and the scratch file made (openCopy), then the bytes moved
+// inside the system by someone (copyBetweenFilesUnattended), then the
+// copy finished here (finishOpenCopy) or, when moving the bytes failed,
+// done again here the way copyToScratch does it (copyAgainHere).
+struct OpenCopy {
+  PendingCopy copy;
+  std::string source;
+  int from = -1;  // the source, open for reading
+  platform::FileTime stamp;
+};
+// The first half; nullopt, with nothing left open, when a step failed: the
+// caller then copies the file with copyToScratch, which ends the
+// installation with the failure's message (or succeeds this time).
+std::optional<OpenCopy> openCopy(std::string_view target, std::string_view source);
+// The copy whose bytes are all there: takes the source's stamp and closes
+// the source; the scratch file stays open for closeCompleteCopy.
+PendingCopy finishOpenCopy(OpenCopy& open);
+// The same copy made again from the start of the open source into a new
+// scratch file (the old one removed), with copyToScratch's failures and
+// messages.
+PendingCopy copyAgainHere(OpenCopy& open);
+
 // Writes `bytes` (and the stamp, if one is given) into a new scratch file
 // for `target`: "Cannot open file %s " when it cannot be made, `writeFailure`
 // when a write fails, both naming the target.

@@ -4,8 +4,13 @@
 #include "platform/files/dos_file.h"
 
 namespace install {
+namespace {
 
-int openSourceFile(std::string_view path, platform::FileTime* stamp) {
+// The open descriptor of a regular file; -1 with `refused` set (and the
+// file closed again) for anything else, -1 with errno when it cannot be
+// opened.
+int openIfRegular(std::string_view path, platform::FileTime* stamp, bool& refused) {
+  refused = false;
   platform::OpenedFile opened;
   const int fd = platform::openFile(path, platform::OpenMode::ReadNoWait, &opened);
   if (fd < 0) return fd;
@@ -14,7 +19,22 @@ int openSourceFile(std::string_view path, platform::FileTime* stamp) {
     return fd;
   }
   platform::closeFile(fd);
-  abortInstallation("File %s is not a regular file ", path);
+  refused = true;
+  return -1;
+}
+
+}  // namespace
+
+int openSourceFile(std::string_view path, platform::FileTime* stamp) {
+  bool refused = false;
+  const int fd = openIfRegular(path, stamp, refused);
+  if (refused) abortInstallation("File %s is not a regular file ", path);
+  return fd;
+}
+
+int tryOpenSourceFile(std::string_view path, platform::FileTime* stamp) {
+  bool refused = false;
+  return openIfRegular(path, stamp, refused);
 }
 
 void refuseUnlessRegular(std::string_view path) {

@@ -17,6 +17,11 @@ namespace install {
 // installation with "File %s is not a regular file ".
 int openSourceFile(std::string_view path, platform::FileTime* stamp = nullptr);
 
+// As openSourceFile, but ending nothing: -1 also for a file that is no
+// regular file (a caller that must name the failure opens it again with
+// openSourceFile).
+int tryOpenSourceFile(std::string_view path, platform::FileTime* stamp);
+
 // For an archive handed to the unpacker: refuses it as openSourceFile does
 // when it is there and is no regular file; a missing archive is left to the
 // unpacker to report.

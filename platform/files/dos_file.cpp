@@ -175,6 +175,57 @@ long copyBetweenFiles(int fromFd, int toFd, size_t count) {
   return static_cast<long>(copied);
 }
 
+namespace {
+
+// As much as the system moves in one call, and the buffer of a copy that
+// passes through this program.
+constexpr size_t kSystemCopyLimit = size_t{1} << 30;
+constexpr size_t kUnattendedBufferSize = 64 * 1024;
+
+// Copies inside the system; false when the rest must pass through a
+// buffer (EXDEV, EINVAL...: files the system cannot copy so), with
+// `failed` set when the disk is full.
+bool copyInsideTheSystemUnattended(int fromFd, int toFd, bool& failed) {
+  for (;;) {
+    const ssize_t copied = fileSeam().copyFileRange(fromFd, toFd, kSystemCopyLimit);
+    if (copied > 0) continue;
+    if (copied == 0) return true;
+    if (errno == EINTR) continue;
+    failed = errno == ENOSPC || errno == EDQUOT || errno == EFBIG;
+    return false;
+  }
+}
+
+bool writeAllUnattended(int fd, const char* bytes, size_t count) {
+  while (count > 0) {
+    const ssize_t put = fileSeam().write(fd, bytes, count);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = ENOSPC;
+      return false;
+    }
+    bytes += put;
+    count -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool copyRestUnattended(int fromFd, int toFd) {
+  bool failed = false;
+  if (copyInsideTheSystemUnattended(fromFd, toFd, failed)) return true;
+  if (failed) return false;
+  std::vector<char> buffer(kUnattendedBufferSize);
+  for (;;) {
+    const ssize_t got = fileSeam().read(fromFd, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (!writeAllUnattended(toFd, buffer.data(), static_cast<size_t>(got))) return false;
+  }
+}
+
 long readFull(int fd, void* buffer, size_t count) {
   auto* bytes = static_cast<char*>(buffer);
   size_t done = 0;

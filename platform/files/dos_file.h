@@ -52,6 +52,13 @@ long writeFile(int fd, const void* buffer, size_t count);
 // or -1 with errno (EXDEV, EINVAL, EBADF for a target opened to append:
 // files the system cannot copy so, which the caller reads and writes).
 long copyBetweenFiles(int fromFd, int toFd, size_t count);
+// Copies the rest of one open file onto the other, for a thread beside
+// the main one: inside the system where it can, else through a buffer of
+// this call's own. A device error is returned (never put to the handler,
+// whose questions are the main thread's) and no state of this library is
+// touched, so the main thread may go on opening and closing files
+// meanwhile. False with errno at the first failure.
+bool copyRestUnattended(int fromFd, int toFd);
 // Reads at `offset` without moving the file position, until count bytes or
 // the end of the file; -1 on failure.
 long readAt(int fd, void* buffer, size_t count, int64_t offset);

@@ -123,6 +123,7 @@ int FileSeam::listDirectory(const char* hostPath, std::vector<std::string>& name
 }
 
 FileSeam& fileSeam() { return current ? *current : realSeam(); }
+bool fileSeamServesThreads() { return current == nullptr; }
 
 ScopedFileSeam::ScopedFileSeam(FileSeam& replacement) : previous_(current) {
   current = &replacement;

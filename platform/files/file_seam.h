@@ -75,6 +75,9 @@ class FileSeam {
 
 // The seam in force; the real system unless a test installed another.
 FileSeam& fileSeam();
+// Whether the seam in force may be called from several threads at once:
+// the system's own may; a test's counts and records the calls of one.
+bool fileSeamServesThreads();
 
 // Installs a replacement seam for the lifetime of this object (tests only).
 class ScopedFileSeam {
