@@ -1,13 +1,10 @@
 #include "fiximp/import/source_reader.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <new>
-#include <system_error>
 
 #include "fiximp/import/break_flag.h"
 #include "fiximp/import/fatal_stop.h"
-#include "fiximp/import/source_read_ahead.h"
 #include "fiximp/spec/abort_on_file_error.h"
 #include "platform/files/dos_file.h"
 #include "platform/files/host_path.h"
@@ -37,29 +34,9 @@ void startReading(int file, bool standardInput) {
   }
   sourceReader = SourceReader{.file = file,
                               .buffer = buffer,
-                              .ownBuffer = buffer,
                               .readsMayWait = !platform::isRegularFile(file),
                               .standardInput = standardInput,
                               .size = lengthOf(file)};
-}
-
-// A regular file of our own opening is read ahead; standard input is left
-// where this program's reads would leave it, for whoever reads it next.
-// Without a thread or the memory for it, the file is read here.
-void startReadingAhead(SourceReader& r) {
-  if (r.standardInput || r.readsMayWait) return;
-  try {
-    r.readAhead = new SourceReadAhead(r.file);
-    r.startedAt = 0;
-  } catch (const std::bad_alloc&) {
-  } catch (const std::system_error&) {
-  }
-}
-
-void stopReadingAhead(SourceReader& r) {
-  delete r.readAhead;
-  r.readAhead = nullptr;
-  r.buffer = r.ownBuffer;
 }
 
 }  // namespace
@@ -70,7 +47,6 @@ bool openSource(std::string_view fileName) {
       platform::openFile(platform::fileServicePath(fileName), platform::OpenMode::Read);
   if (file < 0) return false;
   startReading(file, false);
-  startReadingAhead(sourceReader);
   return true;
 }
 
@@ -80,10 +56,9 @@ bool openStandardInputSource() {
   return true;
 }
 
-// A file read ahead stands beyond the blocks taken: they are counted.
 long long sourceBytesRead() {
   const SourceReader& r = sourceReader;
-  const int64_t at = r.startedAt >= 0 ? r.startedAt + r.blockBytes : platform::seekFile(r.file, 0, SEEK_CUR);
+  const int64_t at = platform::seekFile(r.file, 0, SEEK_CUR);
   if (at < 0) return -1;
   return at - (r.fill > r.position ? r.fill - r.position : 0);
 }
@@ -98,20 +73,6 @@ int endOfSource(SourceReader& r) {
   return kEndOfSource;
 }
 
-// The next block of the file, from the reader ahead while it reads, else
-// read here. A reader ahead ends with the block that ends its reading; a
-// later refill reads the file here, as every refill did before.
-SourceBlock nextBlock(SourceReader& r) {
-  if (r.readAhead != nullptr) {
-    const SourceBlock block = r.readAhead->next();
-    if (block.count > 0) return block;
-    stopReadingAhead(r);
-    return block;
-  }
-  const long count = platform::readFile(r.file, r.ownBuffer, kSourceBufferSize);
-  return {r.ownBuffer, count, errno};
-}
-
 }  // namespace
 
 int refillSource() {
@@ -121,25 +82,21 @@ int refillSource() {
   // file never makes a read wait, so it needs no wait of its own.
   if (importInterrupted) return endOfSource(r);
   if (r.readsMayWait && !platform::awaitInputOrBreak(r.file)) return endOfSource(r);
-  const SourceBlock block = nextBlock(r);
-  if (block.count < 0) {
+  const long count = platform::readFile(r.file, r.buffer, kSourceBufferSize);
+  if (count < 0) {
     // Keep what the import has stored so far before the program ends.
-    errno = block.error;
     keepImportedRecords();
     abortOnFileError("Read Error");
   }
-  if (block.count == 0) return endOfSource(r);
-  r.buffer = block.bytes;
-  r.blockBytes += block.count;
-  r.fill = static_cast<int>(block.count);
+  if (count == 0) return endOfSource(r);
+  r.fill = static_cast<int>(count);
   r.position = 1;
   return r.buffer[0];
 }
 
 void closeSource() {
   SourceReader& r = sourceReader;
-  stopReadingAhead(r);
-  delete[] r.ownBuffer;
+  delete[] r.buffer;
   if (r.file >= 0 && !r.standardInput) platform::closeFile(r.file);
   r = SourceReader{};
 }

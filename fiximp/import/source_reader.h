@@ -1,8 +1,6 @@
 // The source reader: hands out the bytes of the one open source file from a
 // 32,500-byte buffer, so the system is asked for blocks, never single bytes.
-// A regular file named as the source is read a few blocks ahead by a
-// thread of its own (source_read_ahead.h), in the same reads. Shared by
-// the import and the record-length check.
+// Shared by the import and the record-length check.
 #pragma once
 
 #include <cstddef>
@@ -14,20 +12,14 @@ namespace fiximp {
 inline constexpr int kSourceBufferSize = 32500;
 inline constexpr int kEndOfSource = -1;
 
-class SourceReadAhead;
-
 struct SourceReader {
   int file = -1;                     // open read-only, binary; -1 when closed
-  const unsigned char* buffer = nullptr;  // the block handed out: ownBuffer or one read ahead
-  unsigned char* ownBuffer = nullptr;     // kSourceBufferSize bytes while open
-  SourceReadAhead* readAhead = nullptr;   // the file's reader ahead, until the file's end
+  unsigned char* buffer = nullptr;   // kSourceBufferSize bytes while open
   int position = 0;                  // next byte in the buffer
   int fill = kEndOfSource;           // valid bytes in the buffer, -1 at end
   bool readsMayWait = false;         // not a regular file: a read may wait for a writer
   bool standardInput = false;        // the file is standard input, which stays open
   long long size = -1;               // a regular file's length at the open, else -1
-  long long startedAt = -1;          // a regular file's position at the open, else -1
-  long long blockBytes = 0;          // the bytes of every block taken into the buffer
 };
 
 // The one reader of the program: at most one source file is open at a time.
