@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Benchmark: a batch import of 1,000,000 fixed-width records (record length
 # 40, four fields) by fiximp into a fresh table, paired round by round (see
-# bench/paired.sh) against cp of the source file, sqlite3 importing the
+# bench/paired.sh) against cp of the source file, dd writing a table of the
+# same bytes to the disk and waiting for it (what any import that keeps its
+# table through a power cut must wait for at least), sqlite3 importing the
 # equivalent CSV into a fresh database, mawk cutting the fields with substr,
 # cut -c and, with BENCH_BASELINE=<commit>, the fiximp of that commit.
 # Prints records per second, the ratios against the goals, fiximp's peak
@@ -79,6 +81,7 @@ checkImported() {
 importRound() {
   "$fiximp" BENCH.SPC </dev/null >fiximp.out
   checkImported fiximp.out BENCH
+  cp BENCH.db TABLE.BYTES
   pair_reset
   # Every round starts without the table, as every sqlite3 round starts
   # without its database (replacing an existing table would add the file
@@ -90,6 +93,8 @@ importRound() {
   fi
   pair_add "cp of the source" "rm -f COPY.TXT" cp SOURCE.TXT COPY.TXT
   pair_goal "cp of the source" 2.0
+  pair_add "dd of the table, synced" "rm -f SYNCED.db" \
+    dd if=TABLE.BYTES of=SYNCED.db bs=1M conv=fdatasync status=none
   pair_add "sqlite3 .import (CSV)" "cp empty.sqlite3 bench.sqlite3" \
     sqlite3 bench.sqlite3 '.mode csv' '.import SOURCE.CSV sales'
   pair_goal "sqlite3 .import (CSV)" 0.0667

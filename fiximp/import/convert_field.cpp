@@ -18,9 +18,10 @@ using field_scan::trimmed;
 using field_scan::TrimmedField;
 
 // One buffer for the texts a conversion has to rewrite (up to 255
-// characters and a NUL). Most conversions change nothing: their texts are
-// the field's own columns in the record.
-char fieldBuffer[kFieldBufferChars + 1];
+// characters and a NUL), one for each thread that converts (a batch import
+// converts on two). Most conversions change nothing: their texts are the
+// field's own columns in the record.
+thread_local char fieldBuffer[kFieldBufferChars + 1];
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isDateSeparator(char c) { return c == '/' || c == '-'; }

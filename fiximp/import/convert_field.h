@@ -16,8 +16,8 @@ namespace fiximp {
 // S the cleaned number text; for D the rewritten date, or the cut text
 // (leading blanks kept) if it was refused; for A the cut text with its
 // trailing blanks removed. Both lie in the record or in the conversion's
-// own buffer, and stay valid until the next call or until the record
-// changes.
+// own buffer (one for each thread), and stay valid until the thread's
+// next call or until the record changes.
 struct ConvertedField {
   std::optional<std::string_view> text;
   std::string_view shown;

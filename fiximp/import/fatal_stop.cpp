@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "fiximp/import/exception_report.h"
 #include "fiximp/import/import_progress.h"
@@ -16,13 +17,18 @@ namespace fiximp {
 namespace {
 
 TableHandle* importTable = nullptr;
+PendingRecords* pendingRecords = nullptr;
 
 }  // namespace
 
 void setImportTable(TableHandle* table) { importTable = table; }
 
+void setPendingRecords(PendingRecords* pending) { pendingRecords = pending; }
+
 void keepImportedRecords() {
   const int savedErrno = errno;
+  // Taken first: an append of them that fails ends here again, without them.
+  if (PendingRecords* pending = std::exchange(pendingRecords, nullptr)) pending->appendPending();
   if (TableHandle* table = importTable) {
     if (settleAppends(table) != 0) stopAtFailedAppend();
     importTable = nullptr;  // a failure inside closeTable must not close twice

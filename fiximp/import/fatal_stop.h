@@ -32,7 +32,23 @@ class ImportTableGuard {
   ImportTableGuard& operator=(const ImportTableGuard&) = delete;
 };
 
-// Before a fatal end during an import: closes the registered table, if
+// Records a batch import has read but not yet appended (their fields
+// converted on another thread, chunk_converter.h), while it reads more.
+class PendingRecords {
+ public:
+  // Appends them, and reports their data exceptions, as the import would.
+  virtual void appendPending() = 0;
+
+ protected:
+  ~PendingRecords() = default;
+};
+
+// Registers them (nullptr: none); a fatal end in the meantime, a read of
+// the source that fails, appends them first, as a one-thread import would
+// have appended each record as soon as it was read.
+void setPendingRecords(PendingRecords* pending);
+
+// Before a fatal end during an import: appends the pending records, if any, closes the registered table, if
 // any, and forgets it, and ends the exception printout. errno is kept, so a
 // file-error stop that follows still reports the original failure. A write
 // behind the import's appends (writeAppendsBehind) that failed comes

@@ -166,7 +166,12 @@ FieldPlan::FieldPlan(const std::vector<ImportField>& fields, std::span<const Fie
   }
 }
 
-void FieldPlan::storeRecord(const char* record, uint8_t* recordBytes, RefusedFields& refused) const {
+// Everything it calls is taken in (but the uncommon conversions, kept out
+// of line): a call for every field of every record costs an import a
+// tenth of its time, and the compiler does not take them in on its own
+// where the record loop runs on a thread of its own.
+[[gnu::flatten]] void FieldPlan::storeRecord(const char* record, uint8_t* recordBytes,
+                                             RefusedFields& refused) const {
   const PlannedField* const first = fields_.data();
   const PlannedField* const end = first + fields_.size();
   std::string_view shown;  // set by a field that is refused

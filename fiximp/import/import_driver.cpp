@@ -1,13 +1,18 @@
 #include "fiximp/import/import_driver.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "fiximp/import/break_flag.h"
+#include "fiximp/import/chunk_converter.h"
 #include "fiximp/import/dry_run_table.h"
 #include "fiximp/import/exception_report.h"
 #include "fiximp/import/fatal_stop.h"
@@ -93,27 +98,162 @@ class ExceptionReports final : public RefusedFields {
   TableHandle* table_;
 };
 
+// What the loop works with, for one record after the other.
+template <typename Target>
+struct LoopState {
+  Target& target;
+  const FieldPlan& plan;
+  ExceptionReports& reports;
+  ImportCounts& counts;
+  ImportProgress& progress;
+  const bool watched = progress.watched();
+
+  // A new record's bytes, the progress shown first where it is due.
+  uint8_t* appendRecord() {
+    uint8_t* recordBytes = target.appendRecord();
+    if (watched && counts.recordsImported % ImportProgress::kEvery == 0 && progress.due()) {
+      settleBeforeShowing(target.written());
+      progress.show(counts.recordsImported);
+    }
+    return recordBytes;
+  }
+  // The record converted and stored here, as it is read.
+  void storeRecord(const char* record) {
+    plan.storeRecord(record, appendRecord(), reports);
+    ++counts.recordsImported;
+  }
+};
+
 // Inlined into its caller, as it is called once: the loop then keeps its
 // state in registers (a call of its own costs it some 3% of an import).
 template <typename Target>
-[[gnu::always_inline]] inline ImportOutcome importLoop(Target& target, SourceRecordReader& reader,
-                         const std::vector<ImportField>& fields) {
+[[gnu::always_inline]] inline void storeEachRecord(LoopState<Target>& loop, SourceRecordReader& reader) {
+  while (!importInterrupted && reader.next()) loop.storeRecord(reader.record());
+}
+
+// The bytes of a record its fields lie within: the rest stays blank.
+size_t storedBytesOf(std::span<const FieldSlot> slots) {
+  size_t bytes = 0;
+  for (const FieldSlot& slot : slots) bytes = std::max(bytes, size_t{slot.offset} + slot.size);
+  return bytes;
+}
+
+// The batch loop with the fields converted on other threads: chunk n goes
+// to converter n % 2; it is read while the two chunks before it are
+// converted, and appended once it has been handed over. Records, data
+// exceptions, progress and every stop come in the order, and at the
+// record, of storeEachRecord.
+class ConvertingLoop final : public PendingRecords {
+ public:
+  static constexpr uint64_t kConverters = 2;
+
+  using Converters = std::array<ChunkConverter*, kConverters>;
+
+  ConvertingLoop(LoopState<TableTarget>& loop, Converters converters, SourceRecordReader& reader)
+      : loop_(loop), converters_(converters), reader_(reader) {}
+
+  void run() {
+    for (uint64_t n = 0;; ++n) {
+      filling_ = n;
+      setPendingRecords(this);
+      const bool more = fill(chunk(n));
+      setPendingRecords(nullptr);
+      converterOf(n).convert(n / kConverters);
+      if (!more) return appendUpTo(n + 1);
+      if (n + 1 > kConverters) appendUpTo(n + 1 - kConverters);
+    }
+  }
+
+  // A fatal end while a chunk is read: the chunks before, then the records
+  // of this one read so far.
+  void appendPending() override {
+    appendUpTo(filling_);
+    const RecordChunk& partial = chunk(filling_);
+    for (size_t i = 0; i < partial.count; ++i) loop_.storeRecord(recordIn(partial, i));
+  }
+
+ private:
+  ChunkConverter& converterOf(uint64_t n) { return *converters_[n % kConverters]; }
+  RecordChunk& chunk(uint64_t n) { return converterOf(n).chunk(n / kConverters); }
+  const char* recordIn(const RecordChunk& chunk, size_t i) const {
+    return chunk.records.data() + i * static_cast<size_t>(reader_.recordLength());
+  }
+
+  // False once the source is finished (or a break came): the chunk is the last.
+  bool fill(RecordChunk& chunk) {
+    const size_t length = static_cast<size_t>(reader_.recordLength());
+    chunk.count = 0;
+    while (chunk.count < ChunkConverter::kChunkRecords) {
+      if (importInterrupted || !reader_.next()) return false;
+      std::memcpy(chunk.records.data() + chunk.count * length, reader_.record(), length);
+      ++chunk.count;
+    }
+    return true;
+  }
+
+  // Every chunk before chunk `end`, counted as appended before it is, so
+  // that a stop inside never comes back to it.
+  void appendUpTo(uint64_t end) {
+    while (appended_ < end) {
+      const uint64_t n = appended_++;
+      append(converterOf(n).converted(n / kConverters));
+    }
+  }
+
+  void append(const RecordChunk& chunk) {
+    const size_t bytes = converters_[0]->storedBytes();
+    size_t refused = 0;
+    for (size_t i = 0; i < chunk.count; ++i) {
+      std::memcpy(loop_.appendRecord(), chunk.stored.data() + i * bytes, bytes);
+      for (; refused < chunk.refused.size() && chunk.refused[refused].record == i; ++refused) {
+        const RefusedInChunk& r = chunk.refused[refused];
+        loop_.reports.refused(r.field, std::string_view(chunk.shown).substr(r.shownAt, r.shownSize));
+      }
+      if (i == chunk.outOfMemoryAt) throw std::bad_alloc();
+      ++loop_.counts.recordsImported;
+    }
+  }
+
+  LoopState<TableTarget>& loop_;
+  Converters converters_;
+  SourceRecordReader& reader_;
+  uint64_t filling_ = 0;   // the chunk being read
+  uint64_t appended_ = 0;  // the chunks appended, from the first
+};
+
+// A batch import from a regular file into a table converts on other
+// threads where it can have them. A source whose reads may wait (a pipe, a
+// terminal) fills a chunk only as fast as its writer: its records are
+// stored as they come, and so are a dry run's and those of an import the
+// screen shows.
+[[gnu::always_inline]] inline void storeRecords(LoopState<TableTarget>& loop, SourceRecordReader& reader) {
+  std::optional<ChunkConverter> converters[ConvertingLoop::kConverters];
+  if (batchMode && !sourceReader.readsMayWait) {
+    try {
+      for (auto& converter : converters)
+        converter.emplace(loop.plan, reader.recordLength(), storedBytesOf(loop.target.slots()));
+    } catch (const std::bad_alloc&) {
+    } catch (const std::system_error&) {
+    }
+  }
+  if (!converters[ConvertingLoop::kConverters - 1]) return storeEachRecord(loop, reader);
+  ConvertingLoop(loop, {&*converters[0], &*converters[1]}, reader).run();
+}
+
+[[gnu::always_inline]] inline void storeRecords(LoopState<DryRunTarget>& loop, SourceRecordReader& reader) {
+  storeEachRecord(loop, reader);
+}
+
+template <typename Target>
+ImportOutcome importLoop(Target& target, SourceRecordReader& reader, const std::vector<ImportField>& fields) {
   const FieldPlan plan(fields, target.slots(), reader.recordLength());
   installBreakHandler();
   hideCursor();
   ImportCounts counts;
   ExceptionReports reports(fields, counts, target.written());
   ImportProgress progress(batchMode);
-  const bool watched = progress.watched();
-  while (!importInterrupted && reader.next()) {
-    uint8_t* recordBytes = target.appendRecord();
-    if (watched && counts.recordsImported % ImportProgress::kEvery == 0 && progress.due()) {
-      settleBeforeShowing(target.written());
-      progress.show(counts.recordsImported);
-    }
-    plan.storeRecord(reader.record(), recordBytes, reports);
-    ++counts.recordsImported;
-  }
+  LoopState<Target> loop{target, plan, reports, counts, progress};
+  storeRecords(loop, reader);
   settleBeforeShowing(target.written());
   ImportProgress::erase();
   showCursor();

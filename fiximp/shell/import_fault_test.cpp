@@ -180,24 +180,32 @@ class FailingSourceRead : public platform::FileSeam {
 
 // A source that cannot be read after its first blocks: the program stops
 // with the read error, and the table holds every record appended from the
-// blocks read before, behind those it held.
+// blocks read before, behind those it held. In the larger append the read
+// fails behind one and two whole chunks of records whose fields other
+// threads convert: they are appended and reported first.
 TEST(ImportFaults, SourceReadFailingMidImportKeepsEveryAppendedRecord) {
-  AppendFixture f;
-  const std::string source = f.dir.read("NEW.TXT");
-  for (const int failOn : {2, 3, 5}) {
-    SCOPED_TRACE("source read " + std::to_string(failOn));
-    f.dir.write("SALES.db", f.table);
-    FailingSourceRead failing(failOn);
-    const Outcome run = importWithSeam(f.dir, f.append, failing);
-    EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, "fiximp: Read Error: Input/output error\nAbnormal program termination\n");
-    // Every record whose line end came in the blocks that were read.
-    const std::string read = source.substr(0, static_cast<size_t>(failOn - 1) * kSourceBufferSize);
-    const long complete = static_cast<long>(std::count(read.begin(), read.end(), '\r'));
-    EXPECT_EQ(lastReportedRecord(run.out), complete);
-    const Outcome after = f.dir.tabread({"--csv", "SALES"});
-    EXPECT_EQ(after.status, 0) << after.err;
-    EXPECT_EQ(newRowsBehind(f.before, after.out), complete);
+  const struct {
+    long newRecords;
+    std::vector<int> failOn;
+  } cases[] = {{kNewRecords, {2, 3, 5}}, {kNewRecordsBehind, {9, 14}}};
+  for (const auto& c : cases) {
+    AppendFixture f(c.newRecords);
+    const std::string source = f.dir.read("NEW.TXT");
+    for (const int failOn : c.failOn) {
+      SCOPED_TRACE(std::to_string(c.newRecords) + " records, source read " + std::to_string(failOn));
+      f.dir.write("SALES.db", f.table);
+      FailingSourceRead failing(failOn);
+      const Outcome run = importWithSeam(f.dir, f.append, failing);
+      EXPECT_EQ(run.status, 3);
+      EXPECT_EQ(run.err, "fiximp: Read Error: Input/output error\nAbnormal program termination\n");
+      // Every record whose line end came in the blocks that were read.
+      const std::string read = source.substr(0, static_cast<size_t>(failOn - 1) * kSourceBufferSize);
+      const long complete = static_cast<long>(std::count(read.begin(), read.end(), '\r'));
+      EXPECT_EQ(lastReportedRecord(run.out), complete);
+      const Outcome after = f.dir.tabread({"--csv", "SALES"});
+      EXPECT_EQ(after.status, 0) << after.err;
+      EXPECT_EQ(newRowsBehind(f.before, after.out), complete);
+    }
   }
 }
 
