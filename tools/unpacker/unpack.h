@@ -29,6 +29,9 @@ struct Request {
   std::string archive{};              // host path, from the working directory
   std::string destination = ".";      // the directory written into
   std::optional<std::string> member{};  // the one member wanted; every entry when unset
+  // Threads that inflate members ahead of the writes; chosen from the
+  // archive and the machine when unset.
+  std::optional<unsigned> inflateWorkers{};
 };
 
 // Runs the request; each problem gets one line on `err`, starting with
