@@ -155,12 +155,22 @@ bool InflateAhead::waitForRoom(unsigned worker, std::size_t index, std::uint64_t
   }
   if (stop_ || index < reached_) return false;
   heldBytes_ += cost;
-  if (!spare_.empty()) {
-    buffer = std::move(spare_.back());
-    spare_.pop_back();
-    spareBytes_ -= buffer.capacity();
-  }
+  buffer = spareFor(cost - kHeldEntryBytes);
   return true;
+}
+
+// The smallest buffer given back that holds `bytes`; a new one when none
+// does (a buffer that must grow would be mapped anew all the same).
+std::vector<unsigned char> InflateAhead::spareFor(std::uint64_t bytes) {
+  auto best = spare_.end();
+  for (auto at = spare_.begin(); at != spare_.end(); ++at) {
+    if (at->capacity() >= bytes && (best == spare_.end() || at->capacity() < best->capacity())) best = at;
+  }
+  if (best == spare_.end()) return {};
+  std::vector<unsigned char> buffer = std::move(*best);
+  spare_.erase(best);
+  spareBytes_ -= buffer.capacity();
+  return buffer;
 }
 
 void InflateAhead::giveBack(InflatedMember&& member) {

@@ -76,6 +76,7 @@ class InflateAhead {
   void work(unsigned worker, int file);
   void inflateShare(unsigned worker, archive* reader);
   bool waitForRoom(unsigned worker, std::size_t index, std::uint64_t cost, std::vector<unsigned char>& buffer);
+  std::vector<unsigned char> spareFor(std::uint64_t bytes);
   void keep(unsigned worker, std::size_t index, std::uint64_t cost, std::optional<InflatedMember> member);
   void finish(unsigned worker);
   void dropBefore(std::size_t index);
