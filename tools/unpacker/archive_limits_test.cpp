@@ -158,7 +158,7 @@ TEST_F(ArchiveLimits, AMemberThatGrowsPastItsDeclaredSizeIsStopped) {
       std::ostringstream err;
       const int status =
           c.everyEntry ? unpack({.archive = archive().string(), .destination = destination().string(),
-                                 .inflateWorkers = c.workers},
+                                 .inflateWorkers = c.workers, .runWaitsForWorkers = c.workers.has_value()},
                                 "unzip.exe", err)
                        : unpackMember("BOMB.BIN", err);
       std::fputs(err.str().c_str(), stderr);

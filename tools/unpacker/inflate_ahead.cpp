@@ -45,17 +45,18 @@ unsigned inflateWorkersFor(std::uint64_t aheadBytes) {
   return std::min(cores, kMostWorkers);
 }
 
-InflateAhead::InflateAhead(const std::string& archivePath, unsigned workers)
-    : upTo_(workers, 0), waitsAt_(workers, kNotWaiting), finished_(workers, 1) {
+InflateAhead::InflateAhead(const std::string& archivePath, unsigned workers, Patience patience)
+    : patient_(patience == Patience::WaitForWorkers),
+      waitsAt_(workers, kNone),
+      inflating_(workers, kNone),
+      passed_(workers, 0) {
   for (unsigned worker = 0; worker < workers; ++worker) {
     const int file = ::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0) continue;
-    finished_[worker] = 0;
     try {
       threads_.push_back(platform::startWorkerThread([this, worker, file] { work(worker, file); }));
     } catch (const std::system_error&) {
       ::close(file);
-      finished_[worker] = 1;
     }
   }
 }
@@ -73,19 +74,25 @@ void InflateAhead::stop() {
 
 std::optional<InflatedMember> InflateAhead::take(std::size_t index, archive_entry* entry) {
   if (threads_.empty() || !inflatesAhead(entry)) return std::nullopt;
-  const std::size_t worker = index % upTo_.size();
+  const std::size_t worker = index % inflating_.size();
   std::unique_lock lock(mutex_);
   reached_ = index;
   dropBefore(index);
-  const auto done = [&] { return held_.contains(index) || finished_[worker] || upTo_[worker] > index; };
-  if (!done()) {
+  const auto settled = [&] { return inflating_[worker] != index && (!patient_ || passed_[worker] > index); };
+  if (!settled()) {
     letWaitingWorkersOn();
     runWaits_ = true;
-    entryDone_.wait(lock, done);
+    entryDone_.wait(lock, settled);
     runWaits_ = false;
   }
   const auto found = held_.find(index);
-  if (found == held_.end()) return std::nullopt;
+  if (found == held_.end()) {
+    // Not begun (or not to be had): rather than wait, the run reads it
+    // itself, and the workers pass it by.
+    reached_ = index + 1;
+    letWaitingWorkersOn();
+    return std::nullopt;
+  }
   std::optional<InflatedMember> member = std::move(found->second.member);
   heldBytes_ -= found->second.cost;
   held_.erase(found);
@@ -104,7 +111,7 @@ void InflateAhead::dropBefore(std::size_t index) {
 // entry the run stands on or has passed.
 void InflateAhead::letWaitingWorkersOn() {
   const bool wake = std::any_of(waitsAt_.begin(), waitsAt_.end(), [&](std::size_t at) {
-    return at != kNotWaiting && (at <= reached_ || heldBytes_ <= kRoomToGoOn);
+    return at != kNone && (at <= reached_ || heldBytes_ <= kRoomToGoOn);
   });
   if (wake) roomMade_.notify_all();
 }
@@ -120,13 +127,13 @@ void InflateAhead::work(unsigned worker, int file) {
   }
   reader.reset();
   ::close(file);
-  finish(worker);
+  passedAll(worker);
 }
 
 void InflateAhead::inflateShare(unsigned worker, archive* reader) {
   archive_entry* entry = nullptr;
   for (std::size_t index = 0; !stop_ && isHeader(archive_read_next_header(reader, &entry)); ++index) {
-    if (index % upTo_.size() != worker || !inflatesAhead(entry)) continue;
+    if (index % inflating_.size() != worker || !inflatesAhead(entry)) continue;
     const std::uint64_t declared = *declaredSize(entry);
     const std::uint64_t cost = declared + kHeldEntryBytes;
     std::vector<unsigned char> buffer;
@@ -134,27 +141,30 @@ void InflateAhead::inflateShare(unsigned worker, archive* reader) {
     std::optional<InflatedMember> member;
     try {
       member = inflateMember(reader, declared, stop_, std::move(buffer));
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {  // out of memory: the run reads it itself
     }
     keep(worker, index, cost, std::move(member));
   }
 }
 
-// Waits until entry `index` may be inflated and counts its cost as held;
-// false when the run has passed it or is ending. The entry the run stands
-// on always may: it never waits for those after it.
+// Waits until entry `index` may be inflated, counts its cost as held and
+// notes it as being inflated; false when the run has passed it (or reads
+// it itself) or is ending. The entry the run stands on always may: it
+// never waits for those after it.
 bool InflateAhead::waitForRoom(unsigned worker, std::size_t index, std::uint64_t cost,
                                std::vector<unsigned char>& buffer) {
   std::unique_lock lock(mutex_);
-  upTo_[worker] = index;
-  if (runWaits_) entryDone_.notify_one();
   if (!stop_ && index > reached_ && heldBytes_ + cost > kHeldBytes) {
     waitsAt_[worker] = index;
     roomMade_.wait(lock, [&] { return stop_ || index <= reached_ || heldBytes_ <= kRoomToGoOn; });
-    waitsAt_[worker] = kNotWaiting;
+    waitsAt_[worker] = kNone;
   }
-  if (stop_ || index < reached_) return false;
+  if (stop_ || index < reached_) {
+    passed_[worker] = index + 1;
+    return false;
+  }
   heldBytes_ += cost;
+  inflating_[worker] = index;
   buffer = spareFor(cost - kHeldEntryBytes);
   return true;
 }
@@ -181,20 +191,27 @@ void InflateAhead::giveBack(InflatedMember&& member) {
   spare_.push_back(std::move(member.bytes));
 }
 
+// The worker is done with entry `index`: the run, waiting or not, takes it
+// from here, or reads it itself when there is no `member`.
 void InflateAhead::keep(unsigned worker, std::size_t index, std::uint64_t cost,
                         std::optional<InflatedMember> member) {
   const std::lock_guard lock(mutex_);
-  if (member && index >= reached_)
-    held_.emplace(index, Held{std::move(*member), cost});
-  else
-    heldBytes_ -= cost;
-  upTo_[worker] = index + 1;
+  inflating_[worker] = kNone;
+  passed_[worker] = index + 1;
   if (runWaits_) entryDone_.notify_one();
+  if (member && index >= reached_) {
+    try {
+      held_.emplace(index, Held{std::move(*member), cost});
+      return;
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  heldBytes_ -= cost;
 }
 
-void InflateAhead::finish(unsigned worker) {
+void InflateAhead::passedAll(unsigned worker) {
   const std::lock_guard lock(mutex_);
-  finished_[worker] = 1;
+  passed_[worker] = kNone;
   if (runWaits_) entryDone_.notify_one();
 }
 

@@ -177,7 +177,9 @@ int unpack(const Request& request, std::string_view programName, std::ostream& e
   if (!reader) return run.fail(kExitDamaged, "cannot be read as a ZIP archive: " + problem);
   if (const std::string tooLarge = roomProblem(request, declared.all); !tooLarge.empty())
     return run.fail(kExitWriteFailed, tooLarge);
-  InflateAhead ahead(request.archive, workers);
+  InflateAhead ahead(request.archive, workers,
+                     request.runWaitsForWorkers ? InflateAhead::Patience::WaitForWorkers
+                                                : InflateAhead::Patience::ReadWhatIsNotBegun);
   DestinationScope scope;
   if (!scope.enter(request.destination))
     return run.fail(kExitWriteFailed, "cannot enter the destination " + request.destination + ": " +

@@ -114,10 +114,11 @@ class UnpackTest : public ::testing::Test {
   }
 
   // `workers`: the threads that inflate members ahead; as the machine and
-  // the archive make it when unset.
-  int unpackEvery(std::optional<unsigned> workers = std::nullopt) {
+  // the archive make it when unset. With workers, the run waits for each to
+  // inflate its share unless `readsWhatIsNotBegun`.
+  int unpackEvery(std::optional<unsigned> workers = std::nullopt, bool readsWhatIsNotBegun = false) {
     return unpack({.archive = archivePath(), .destination = dest().string(), .member = std::nullopt,
-                   .inflateWorkers = workers},
+                   .inflateWorkers = workers, .runWaitsForWorkers = workers.has_value() && !readsWhatIsNotBegun},
                   "unzip.exe", err_);
   }
   int unpackMember(const std::string& member) {
@@ -507,7 +508,7 @@ class InflateAheadTest : public UnpackTest {
   // `before` is written into a fresh destination first; `during` runs
   // around the run (a file seam, a lock).
   RunResult runWith(std::optional<unsigned> workers, const std::map<std::string, std::string>& before,
-                    const std::function<int(const std::function<int()>&)>& during) {
+                    const std::function<int(const std::function<int()>&)>& during, bool readsWhatIsNotBegun = false) {
     fs::remove_all(dest());
     fs::create_directory(dest());
     for (const auto& [name, data] : before) {
@@ -516,7 +517,7 @@ class InflateAheadTest : public UnpackTest {
     }
     err_.str("");
     RunResult result;
-    result.status = during([&] { return unpackEvery(workers); });
+    result.status = during([&] { return unpackEvery(workers, readsWhatIsNotBegun); });
     result.err = err_.str();
     result.tree = snapshotOf(dest());
     return result;
@@ -550,8 +551,11 @@ TEST_F(InflateAheadTest, WorkersChangeNothingThatIsWritten) {
   const RunResult oneThread = runWith(0, before, plainly);
   ASSERT_EQ(oneThread.status, kExitRefused) << oneThread.err;
   EXPECT_TRUE(oneThread.tree.contains("DIR0/m8.bin") && !oneThread.tree.contains("DIR0/M8.BIN"));
-  for (const unsigned workers : {1u, 2u, 3u, 8u})
+  for (const unsigned workers : {1u, 2u, 3u, 8u}) {
     expectSame(runWith(workers, before, plainly), oneThread, std::to_string(workers) + " workers");
+    // The run reads itself what no worker has begun: the workers pass it by.
+    expectSame(runWith(workers, before, plainly, true), oneThread, std::to_string(workers) + " workers, impatient");
+  }
 }
 
 // A member in the middle fails while the workers have the ones after it
