@@ -50,14 +50,18 @@ InflateAhead::InflateAhead(const std::string& archivePath, unsigned workers, Pat
       waitsAt_(workers, kNone),
       inflating_(workers, kNone),
       passed_(workers, 0) {
+  threads_.reserve(workers);  // a started thread is never dropped by a failed push
   for (unsigned worker = 0; worker < workers; ++worker) {
     const int file = ::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) continue;
-    try {
-      threads_.push_back(platform::startWorkerThread([this, worker, file] { work(worker, file); }));
-    } catch (const std::system_error&) {
-      ::close(file);
+    if (file >= 0) {
+      try {
+        threads_.push_back(platform::startWorkerThread([this, worker, file] { work(worker, file); }));
+        continue;
+      } catch (const std::system_error&) {
+        ::close(file);
+      }
     }
+    passed_[worker] = kNone;  // its share is the run's
   }
 }
 
