@@ -7,12 +7,15 @@
 // the destination (the link's directory stays empty, the archive is
 // unchanged), nothing in it is a link, device or FIFO but that one link,
 // nothing is executable or set-ID, no scratch file of the run is left,
-// and the working directory is given back.
+// and the working directory is given back. Every entry unpacked again with
+// worker threads inflating members ahead gives the same files, messages
+// and status as one thread.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,7 +45,7 @@ void makeDestination(std::string_view archive) {
   tangrim_fuzz::writeWholeFile(archivePath(), archive);
 }
 
-int unpackArchive(bool oneMember, const std::string& member) {
+int unpackArchive(bool oneMember, const std::string& member, std::string& messages) {
   std::ostringstream out, err;
   if (::chdir(destination().c_str()) != 0) std::abort();
   const std::vector<std::string> args =
@@ -50,7 +53,31 @@ int unpackArchive(bool oneMember, const std::string& member) {
                 : std::vector<std::string>{"unzip.exe", "/o", archivePath()};
   const int status = unpacker::runUnpacker(args, out, err);
   if (fs::current_path() != destination() || !out.str().empty()) std::abort();
+  messages = err.str();
   return status;
+}
+
+// Every entry, with workers that inflate every member they are given.
+int unpackWithWorkers(std::string& messages) {
+  std::ostringstream err;
+  const int status = unpacker::unpack({.archive = archivePath(), .destination = destination(),
+                                       .inflateWorkers = 2, .runWaitsForWorkers = true},
+                                      "unzip.exe", err);
+  messages = err.str();
+  return status;
+}
+
+// The destination's paths, each with its kind and a file's bytes.
+std::map<std::string, std::string> contentsOfDestination() {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : fs::recursive_directory_iterator(destination())) {
+    const std::string path = entry.path().lexically_relative(destination());
+    const fs::file_status status = entry.symlink_status();
+    contents[path] = status.type() == fs::file_type::regular
+                         ? "file " + tangrim_fuzz::readWholeFile(entry.path()).value_or("")
+                         : "other";
+  }
+  return contents;
 }
 
 bool isScratchName(const std::string& name) {
@@ -100,10 +127,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool oneMember = input.takeByte() & 1;
   const std::string member(input.takeText());
   makeDestination(input.rest());
-  const int status = unpackArchive(oneMember, member);
+  std::string messages;
+  const int status = unpackArchive(oneMember, member, messages);
   if (status < unpacker::kExitAllWritten || status > unpacker::kExitWriteFailed || status == unpacker::kExitUsage)
     std::abort();
   checkNothingOutside(input.rest());
+  if (!oneMember) {
+    const std::map<std::string, std::string> oneThread = contentsOfDestination();
+    if (::chdir(tangrim_fuzz::workDirectory().c_str()) != 0) std::abort();
+    makeDestination(input.rest());
+    std::string workerMessages;
+    if (unpackWithWorkers(workerMessages) != status || workerMessages != messages ||
+        contentsOfDestination() != oneThread)
+      std::abort();
+    checkNothingOutside(input.rest());
+  }
   if (::chdir(tangrim_fuzz::workDirectory().c_str()) != 0) std::abort();
   return 0;
 }

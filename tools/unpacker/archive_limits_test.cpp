@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -135,27 +136,40 @@ TEST_F(ArchiveLimits, MembersDeclaringMoreThanTheFreeSpaceAreRefusedBeforeAnyIsW
   }
 }
 
-// A deflated member of 8 MB that says it holds 1,000 bytes: it is stopped
-// before a block takes it past them, so under a file size limit of 1,001
-// bytes the run still ends by its own check, and leaves nothing.
+// A deflated member of 8 MB that says it holds fewer bytes: it is stopped
+// before a block takes it past them, so under a file size limit of one
+// byte more the run still ends by its own check, and leaves nothing; the
+// same when a worker inflates it ahead of its write.
 TEST_F(ArchiveLimits, AMemberThatGrowsPastItsDeclaredSizeIsStopped) {
-  testing::writeZip(archive().string(), {{.name = "BOMB.BIN", .data = std::string(8 << 20, '\0')}});
-  ASSERT_LT(fs::file_size(archive()), 100000u);
-  declareSize(archive(), "BOMB.BIN", 1000);
-  for (bool everyEntry : {true, false}) {
+  struct GrowthCase {
+    bool everyEntry;
+    std::uint32_t declared;
+    std::optional<unsigned> workers;
+  };
+  for (const GrowthCase& c : {GrowthCase{true, 1000, std::nullopt}, GrowthCase{false, 1000, std::nullopt},
+                              GrowthCase{true, 20000, 3}}) {
+    testing::writeZip(archive().string(), {{.name = "BOMB.BIN", .data = std::string(8 << 20, '\0')}});
+    ASSERT_LT(fs::file_size(archive()), 100000u);
+    declareSize(archive(), "BOMB.BIN", c.declared);
     const platform::testing::Outcome run = platform::testing::runInChild({}, [&] {
-      const struct rlimit fileSize = {1001, 1001};
+      const struct rlimit fileSize = {c.declared + 1, c.declared + 1};
       ::setrlimit(RLIMIT_FSIZE, &fileSize);
       ::signal(SIGXFSZ, SIG_DFL);
       std::ostringstream err;
-      const int status = everyEntry ? unpackEvery(err) : unpackMember("BOMB.BIN", err);
+      const int status =
+          c.everyEntry ? unpack({.archive = archive().string(), .destination = destination().string(),
+                                 .inflateWorkers = c.workers, .runWaitsForWorkers = c.workers.has_value()},
+                                "unzip.exe", err)
+                       : unpackMember("BOMB.BIN", err);
       std::fputs(err.str().c_str(), stderr);
       return status;
     });
-    EXPECT_EQ(run.status, kExitDamaged) << everyEntry << ": " << run.err;
-    EXPECT_EQ(run.err, "unzip.exe: " + archive().string() +
-                           ": BOMB.BIN: cannot be read: grows past its declared size of 1000 bytes\n");
-    EXPECT_TRUE(destinationEmpty()) << everyEntry;
+    const std::string what = std::to_string(c.declared) + " bytes, " + std::to_string(c.workers.value_or(0)) + " workers";
+    EXPECT_EQ(run.status, kExitDamaged) << what << ": " << run.err;
+    EXPECT_EQ(run.err, "unzip.exe: " + archive().string() + ": BOMB.BIN: cannot be read: grows past its declared size of " +
+                           std::to_string(c.declared) + " bytes\n")
+        << what;
+    EXPECT_TRUE(destinationEmpty()) << what;
   }
 }
 

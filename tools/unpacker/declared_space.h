@@ -12,10 +12,15 @@
 
 namespace unpacker {
 
+struct DeclaredBytes {
+  std::uint64_t all = 0;
+  std::uint64_t ahead = 0;  // of the files that workers would inflate ahead (inflate_ahead.h)
+};
+
 // The bytes declared by the files that `request` unpacks: every file entry,
 // or the first that names the member. Only the headers are read. A
 // damaged archive gives the sum up to the damage: the run stops there too,
 // and says why.
-std::uint64_t declaredBytes(const Request& request);
+DeclaredBytes declaredBytes(const Request& request);
 
 }  // namespace unpacker

@@ -11,6 +11,7 @@
 
 #include "platform/files/dos_file.h"
 #include "platform/files/file_seam.h"
+#include "tools/unpacker/inflated_member.h"
 #include "tools/unpacker/scratch_files.h"
 #include "tools/unpacker/zip_archive.h"
 
@@ -26,13 +27,6 @@ using UnnamedFiles = Destination::UnnamedFiles;
 
 EntryResult systemFailure(const std::string& what) {
   return {EntryOutcome::WriteFailed, what + " (" + std::strerror(errno) + ")"};
-}
-
-// The size the archive declares for the entry; nullopt when it declares
-// none.
-std::optional<std::uint64_t> declaredSize(archive_entry* entry) {
-  if (!archive_entry_size_is_set(entry) || archive_entry_size(entry) < 0) return std::nullopt;
-  return static_cast<std::uint64_t>(archive_entry_size(entry));
 }
 
 EntryResult growsPast(std::uint64_t declared) {
@@ -52,18 +46,16 @@ bool writeBlock(int fd, const void* block, std::size_t size, std::uint64_t offse
 // not match at the end is a damaged archive. No block is written that would
 // take the file past its declared size, which the run's room was measured
 // by: decompressed data may grow as far as it likes.
-EntryResult copyData(archive* reader, int fd, std::uint64_t declared) {
+EntryResult copyData(MemberData& data, int fd, std::uint64_t declared) {
   std::uint64_t end = 0;
   for (;;) {
-    const void* block = nullptr;
-    size_t size = 0;
-    la_int64_t offset = 0;
-    const int status = archive_read_data_block(reader, &block, &size, &offset);
-    if (status == ARCHIVE_EOF) return {};
-    if (status != ARCHIVE_OK) return {EntryOutcome::Damaged, errorText(reader)};
-    if (offset < 0 || static_cast<std::uint64_t>(offset) > declared || size > declared - static_cast<std::uint64_t>(offset))
-      return growsPast(declared);
-    if (!writeBlock(fd, block, size, static_cast<std::uint64_t>(offset), end)) return systemFailure("Write failed");
+    DataBlock block;
+    const DataRead read = data.next(block);
+    if (read == DataRead::End) return {};
+    if (read == DataRead::Damaged) return {EntryOutcome::Damaged, data.problem()};
+    if (!fitsDeclared(block.offset, block.size, declared)) return growsPast(declared);
+    if (!writeBlock(fd, block.bytes, block.size, static_cast<std::uint64_t>(block.offset), end))
+      return systemFailure("Write failed");
   }
 }
 
@@ -85,8 +77,8 @@ int createScratch(const std::string& scratch) {
 }
 
 // The member's bytes and time into the open file.
-EntryResult fill(archive* reader, archive_entry* entry, int fd, std::uint64_t declared) {
-  EntryResult result = copyData(reader, fd, declared);
+EntryResult fill(MemberData& data, archive_entry* entry, int fd, std::uint64_t declared) {
+  EntryResult result = copyData(data, fd, declared);
   const std::optional<timespec> modified = modificationOf(entry);
   if (result.outcome == EntryOutcome::Written && modified) {
     const timespec times[2] = {*modified, *modified};
@@ -126,9 +118,9 @@ int openUnnamed(const std::string& path, Destination& destination) {
   return -1;
 }
 
-EntryResult writeUnnamed(archive* reader, archive_entry* entry, int fd, std::uint64_t declared,
+EntryResult writeUnnamed(MemberData& data, archive_entry* entry, int fd, std::uint64_t declared,
                          const Placement& placement, const std::string& entryName, Destination& destination) {
-  EntryResult result = fill(reader, entry, fd, declared);
+  EntryResult result = fill(data, entry, fd, declared);
   if (result.outcome == EntryOutcome::Written) {
     platform::FileSeam& seam = platform::fileSeam();
     if (seam.linkOpenFile(fd, placement.path.c_str()) == 0) {
@@ -150,14 +142,14 @@ EntryResult writeUnnamed(archive* reader, archive_entry* entry, int fd, std::uin
   return closeFilled(fd, result);
 }
 
-EntryResult writeUnderScratchName(archive* reader, archive_entry* entry, std::uint64_t declared,
+EntryResult writeUnderScratchName(MemberData& data, archive_entry* entry, std::uint64_t declared,
                                   const Placement& placement, const std::string& entryName,
                                   Destination& destination) {
   destination.replacements.drop(placement.path);
   const std::string scratch = scratchNameFor(placement.path);
   const int fd = createScratch(scratch);
   if (fd < 0) return systemFailure("Create failed");
-  EntryResult result = closeFilled(fd, fill(reader, entry, fd, declared));
+  EntryResult result = closeFilled(fd, fill(data, entry, fd, declared));
   if (result.outcome == EntryOutcome::Written && placement.exists()) {
     destination.replacements.add(scratch, placement.path, entryName);
     return result;
@@ -184,7 +176,7 @@ EntryResult writeDirectory(archive_entry* entry, const Placement& placement, Des
   return {};
 }
 
-EntryResult writeFile(archive* reader, archive_entry* entry, const Placement& placement,
+EntryResult writeFile(MemberData& data, archive_entry* entry, const Placement& placement,
                       const std::string& entryName, Destination& destination) {
   const std::optional<std::uint64_t> declared = declaredSize(entry);
   if (!declared) return {EntryOutcome::Damaged, "declares no size"};
@@ -193,18 +185,18 @@ EntryResult writeFile(archive* reader, archive_entry* entry, const Placement& pl
     return systemFailure("the directory " + failed + " cannot be made");
   if (!placement.exists() && destination.unnamedFiles != UnnamedFiles::NotMade) {
     const int fd = openUnnamed(placement.path, destination);
-    if (fd >= 0) return writeUnnamed(reader, entry, fd, *declared, placement, entryName, destination);
+    if (fd >= 0) return writeUnnamed(data, entry, fd, *declared, placement, entryName, destination);
     if (errno != 0) return systemFailure("Create failed");
   }
-  return writeUnderScratchName(reader, entry, *declared, placement, entryName, destination);
+  return writeUnderScratchName(data, entry, *declared, placement, entryName, destination);
 }
 
 }  // namespace
 
-EntryResult writeEntry(archive* reader, archive_entry* entry, const Placement& placement,
+EntryResult writeEntry(MemberData& data, archive_entry* entry, const Placement& placement,
                        const std::string& entryName, Destination& destination) {
   if (archive_entry_filetype(entry) == AE_IFDIR) return writeDirectory(entry, placement, destination);
-  return writeFile(reader, entry, placement, entryName, destination);
+  return writeFile(data, entry, placement, entryName, destination);
 }
 
 }  // namespace unpacker

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "tools/unpacker/directory_times.h"
+#include "tools/unpacker/member_data.h"
 #include "tools/unpacker/placement.h"
 #include "tools/unpacker/replacements.h"
 
@@ -38,9 +39,9 @@ struct EntryResult {
   std::string problem;  // why, when not written
 };
 
-// `entry` is the one `reader` stands on, a file or a directory, to go where
+// `entry`, a file or a directory whose bytes `data` gives, goes where
 // `placement` says; `entryName` is its name in the archive.
-EntryResult writeEntry(archive* reader, archive_entry* entry, const Placement& placement,
+EntryResult writeEntry(MemberData& data, archive_entry* entry, const Placement& placement,
                        const std::string& entryName, Destination& destination);
 
 }  // namespace unpacker

@@ -1,6 +1,7 @@
 #include "tools/unpacker/unpack.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "tools/unpacker/destination_scope.h"
 #include "tools/unpacker/entry_check.h"
 #include "tools/unpacker/entry_writer.h"
+#include "tools/unpacker/inflate_ahead.h"
 #include "tools/unpacker/placement.h"
 #include "tools/unpacker/zip_archive.h"
 
@@ -60,8 +62,29 @@ int statusOf(EntryOutcome outcome) {
   return kExitWriteFailed;
 }
 
+// The entries of a run as it comes to them: the reader's, and the workers'
+// inflated ahead.
+struct Entries {
+  archive* reader;
+  InflateAhead& ahead;
+  std::size_t index = 0;  // of the entry the reader stands on
+};
+
+// The entry's bytes from a worker that inflated them, else from the reader.
+EntryResult writeFrom(Entries& entries, archive_entry* entry, const Placement& placement,
+                      const std::string& name, Destination& destination) {
+  if (std::optional<InflatedMember> inflated = entries.ahead.take(entries.index, entry)) {
+    InflatedData data(*inflated);
+    EntryResult result = writeEntry(data, entry, placement, name, destination);
+    entries.ahead.giveBack(std::move(*inflated));
+    return result;
+  }
+  ReaderData data(entries.reader);
+  return writeEntry(data, entry, placement, name, destination);
+}
+
 // The entry the reader stands on: refused, or written to its place.
-int extractEntry(Run& run, archive* reader, archive_entry* entry, Destination& destination) {
+int extractEntry(Run& run, Entries& entries, archive_entry* entry, Destination& destination) {
   // A copy: the header's own goes with the next entry.
   const char* pathname = archive_entry_pathname(entry);
   const std::string name = pathname != nullptr ? pathname : "";
@@ -72,7 +95,7 @@ int extractEntry(Run& run, archive* reader, archive_entry* entry, Destination& d
     return run.fail(kExitRefused,
                     "refused: the name passes through the symbolic link " + placement.linkOnTheWay,
                     &name);
-  const EntryResult result = writeEntry(reader, entry, placement, name, destination);
+  const EntryResult result = writeFrom(entries, entry, placement, name, destination);
   if (result.outcome == EntryOutcome::Written) return kExitAllWritten;
   const char* what = result.outcome == EntryOutcome::Damaged ? "cannot be read: " : "cannot be written: ";
   return run.fail(statusOf(result.outcome), what + result.problem, &name);
@@ -94,30 +117,35 @@ bool nextEntry(Run& run, archive* reader, archive_entry*& entry) {
 // The free space of the destination, against what the members declare;
 // "" when they fit (or the space cannot be learnt: a write then fails as
 // it comes).
-std::string roomProblem(const Request& request) {
+std::string roomProblem(const Request& request, std::uint64_t needed) {
   const std::optional<std::uint64_t> free = platform::freeSpaceOfDirectory(request.destination);
   if (!free) return "";
-  const std::uint64_t needed = declaredBytes(request);
   if (needed <= *free) return "";
   return "refused: its members declare " + std::to_string(needed) + " bytes, and the destination has " +
          std::to_string(*free) + " bytes free";
 }
 
+// One member needs no workers.
+unsigned workersFor(const Request& request, const DeclaredBytes& declared) {
+  if (request.member) return 0;
+  return request.inflateWorkers.value_or(inflateWorkersFor(declared.ahead));
+}
+
 bool endsTheRun(int status) { return status == kExitDamaged || status == kExitWriteFailed; }
 
-void extractEvery(Run& run, archive* reader, Destination& destination) {
+void extractEvery(Run& run, Entries& entries, Destination& destination) {
   archive_entry* entry = nullptr;
-  while (nextEntry(run, reader, entry)) {
-    if (endsTheRun(extractEntry(run, reader, entry, destination))) return;
+  for (; nextEntry(run, entries.reader, entry); ++entries.index) {
+    if (endsTheRun(extractEntry(run, entries, entry, destination))) return;
   }
 }
 
-void extractMember(Run& run, archive* reader, Destination& destination, const std::string& member) {
+void extractMember(Run& run, Entries& entries, Destination& destination, const std::string& member) {
   archive_entry* entry = nullptr;
-  while (nextEntry(run, reader, entry)) {
+  while (nextEntry(run, entries.reader, entry)) {
     const char* name = archive_entry_pathname(entry);
     if (name != nullptr && namesMember(name, member)) {
-      extractEntry(run, reader, entry, destination);
+      extractEntry(run, entries, entry, destination);
       return;
     }
   }
@@ -140,12 +168,18 @@ void finish(Run& run, Destination& destination) {
 
 int unpack(const Request& request, std::string_view programName, std::ostream& err) {
   Run run(request, programName, err);
+  const DeclaredBytes declared = declaredBytes(request);
+  const unsigned workers = workersFor(request, declared);
   std::string problem;
-  // Opened before the destination is entered: its name is from here.
-  const ArchiveReader reader = openZip(request.archive, problem);
+  // Opened before the destination is entered: the name is from here.
+  const ArchiveReader reader =
+      openZip(request.archive, problem, workers > 0 ? ZipReading::SomeData : ZipReading::Data);
   if (!reader) return run.fail(kExitDamaged, "cannot be read as a ZIP archive: " + problem);
-  if (const std::string tooLarge = roomProblem(request); !tooLarge.empty())
+  if (const std::string tooLarge = roomProblem(request, declared.all); !tooLarge.empty())
     return run.fail(kExitWriteFailed, tooLarge);
+  InflateAhead ahead(request.archive, workers,
+                     request.runWaitsForWorkers ? InflateAhead::Patience::WaitForWorkers
+                                                : InflateAhead::Patience::ReadWhatIsNotBegun);
   DestinationScope scope;
   if (!scope.enter(request.destination))
     return run.fail(kExitWriteFailed, "cannot enter the destination " + request.destination + ": " +
@@ -153,10 +187,12 @@ int unpack(const Request& request, std::string_view programName, std::ostream& e
   // Until the run ends, its destination changes only through it.
   const platform::SoleWriterScope soleWriter;
   Destination destination;
+  Entries entries{reader.get(), ahead};
   if (request.member)
-    extractMember(run, reader.get(), destination, *request.member);
+    extractMember(run, entries, destination, *request.member);
   else
-    extractEvery(run, reader.get(), destination);
+    extractEvery(run, entries, destination);
+  ahead.stop();
   finish(run, destination);
   return run.status();
 }

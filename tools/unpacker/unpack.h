@@ -29,6 +29,12 @@ struct Request {
   std::string archive{};              // host path, from the working directory
   std::string destination = ".";      // the directory written into
   std::optional<std::string> member{};  // the one member wanted; every entry when unset
+  // Threads that inflate members ahead of the writes; chosen from the
+  // archive and the machine when unset.
+  std::optional<unsigned> inflateWorkers{};
+  // For tests: every member a worker is given is inflated by it, where the
+  // run would read one that its worker has not begun itself.
+  bool runWaitsForWorkers = false;
 };
 
 // Runs the request; each problem gets one line on `err`, starting with

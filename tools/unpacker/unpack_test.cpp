@@ -15,6 +15,7 @@
 #include <iterator>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <sstream>
@@ -112,8 +113,12 @@ class UnpackTest : public ::testing::Test {
     testing::writeZip(archivePath(), entries);
   }
 
-  int unpackEvery() {
-    return unpack({.archive = archivePath(), .destination = dest().string(), .member = std::nullopt},
+  // `workers`: the threads that inflate members ahead; as the machine and
+  // the archive make it when unset. With workers, the run waits for each to
+  // inflate its share unless `readsWhatIsNotBegun`.
+  int unpackEvery(std::optional<unsigned> workers = std::nullopt, bool readsWhatIsNotBegun = false) {
+    return unpack({.archive = archivePath(), .destination = dest().string(), .member = std::nullopt,
+                   .inflateWorkers = workers, .runWaitsForWorkers = workers.has_value() && !readsWhatIsNotBegun},
                   "unzip.exe", err_);
   }
   int unpackMember(const std::string& member) {
@@ -396,24 +401,27 @@ TEST_F(UnpackTest, RunThatDiesInAnyWriteLeavesOnlyWholeMembers) {
   for (const auto& [name, data] : contents)
     entries.push_back({.name = name, .data = data, .deflated = name != "B.BIN"});
   makeArchive(entries);
-  int deaths = 0;
-  for (rlim_t limit = 1; limit < 64000; limit += 2500) {
-    fs::remove_all(dest());
-    fs::create_directory(dest());
-    const platform::testing::Outcome child = platform::testing::runInChild({}, [&] {
-      const struct rlimit fileSize = {limit, limit};
-      ::setrlimit(RLIMIT_FSIZE, &fileSize);
-      ::signal(SIGXFSZ, SIG_DFL);
-      return unpackEvery();
-    });
-    deaths += child.signalled;
-    EXPECT_TRUE(child.signalled || child.status == kExitAllWritten) << limit << ": " << child.status;
-    for (const std::string& name : treeOf(dest())) {
-      if (name.find(".part") != std::string::npos) continue;  // a scratch name, never a member's
-      EXPECT_EQ(bytesOf(name), contents.at(name)) << "limit " << limit << ": " << name;
+  // With workers, B and C are inflated ahead of their writes.
+  for (const std::optional<unsigned> workers : {std::optional<unsigned>{}, std::optional<unsigned>{3}}) {
+    int deaths = 0;
+    for (rlim_t limit = 1; limit < 64000; limit += 2500) {
+      fs::remove_all(dest());
+      fs::create_directory(dest());
+      const platform::testing::Outcome child = platform::testing::runInChild({}, [&] {
+        const struct rlimit fileSize = {limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &fileSize);
+        ::signal(SIGXFSZ, SIG_DFL);
+        return unpackEvery(workers);
+      });
+      deaths += child.signalled;
+      EXPECT_TRUE(child.signalled || child.status == kExitAllWritten) << limit << ": " << child.status;
+      for (const std::string& name : treeOf(dest())) {
+        if (name.find(".part") != std::string::npos) continue;  // a scratch name, never a member's
+        EXPECT_EQ(bytesOf(name), contents.at(name)) << "limit " << limit << ": " << name;
+      }
     }
+    EXPECT_GT(deaths, 20) << workers.value_or(0) << " workers";
   }
-  EXPECT_GT(deaths, 20);
 }
 
 // A reinstall that dies after each write, rename or naming of a file in
@@ -427,37 +435,193 @@ TEST_F(UnpackTest, ReinstallThatDiesAfterAnyWriteLeavesEachFileOldOrNew) {
   std::vector<FixtureEntry> entries;
   for (const auto& [name, data] : after) entries.push_back({.name = name, .data = data});
   makeArchive(entries);
-  const auto reinstall = [&](int dieAfter) {
+  const auto reinstall = [&](int dieAfter, std::optional<unsigned> workers) {
     return platform::testing::runInChild({}, [&] {
       platform::testing::DyingFileSeam seam(dieAfter, platform::testing::DyingFileSeam::Counted::AlsoRenames);
       platform::ScopedFileSeam scoped(seam);
-      return unpackEvery();
+      return unpackEvery(workers);
     });
   };
-  int deaths = 0;
-  for (int dieAfter = 1;; ++dieAfter) {
-    fs::remove_all(dest());
-    fs::create_directories(dest() / "SUB");
-    for (const auto& [name, data] : before) writeFileBytes(bytesPath(name), data);
-    const platform::testing::Outcome child = reinstall(dieAfter);
-    if (child.status != platform::testing::DyingFileSeam::kDiedStatus) {
-      EXPECT_EQ(child.status, kExitAllWritten) << child.err;
-      break;
-    }
-    ++deaths;
-    for (const auto& [name, data] : after) {
-      const bool wasThere = before.contains(name);
-      if (!fs::exists(dest() / name)) {
-        EXPECT_FALSE(wasThere) << "after " << dieAfter << ": " << name << " lost";
-        continue;
+  // With workers, DATA.DB is inflated ahead of its write.
+  for (const std::optional<unsigned> workers : {std::optional<unsigned>{}, std::optional<unsigned>{3}}) {
+    int deaths = 0;
+    for (int dieAfter = 1;; ++dieAfter) {
+      fs::remove_all(dest());
+      fs::create_directories(dest() / "SUB");
+      for (const auto& [name, data] : before) writeFileBytes(bytesPath(name), data);
+      const platform::testing::Outcome child = reinstall(dieAfter, workers);
+      if (child.status != platform::testing::DyingFileSeam::kDiedStatus) {
+        EXPECT_EQ(child.status, kExitAllWritten) << child.err;
+        break;
       }
-      const std::string now = bytesOf(name);
-      EXPECT_TRUE(now == data || (wasThere && now == before.at(name))) << "after " << dieAfter << ": " << name;
+      ++deaths;
+      for (const auto& [name, data] : after) {
+        const bool wasThere = before.contains(name);
+        if (!fs::exists(dest() / name)) {
+          EXPECT_FALSE(wasThere) << "after " << dieAfter << ": " << name << " lost";
+          continue;
+        }
+        const std::string now = bytesOf(name);
+        EXPECT_TRUE(now == data || (wasThere && now == before.at(name))) << "after " << dieAfter << ": " << name;
+      }
+      EXPECT_EQ(unpackEvery(workers), kExitAllWritten) << err_.str();
+      expectNoScratchFiles();
     }
-    EXPECT_EQ(unpackEvery(), kExitAllWritten) << err_.str();
-    expectNoScratchFiles();
+    EXPECT_GE(deaths, 5) << workers.value_or(0) << " workers";
   }
-  EXPECT_GE(deaths, 5);
+}
+
+// What a run leaves: every path, with its time (a directory's when the
+// archive gave it one, not the clock's) and, for a file, its size and a
+// hash of its bytes.
+std::map<std::string, std::string> snapshotOf(const fs::path& root) {
+  std::map<std::string, std::string> snapshot;
+  for (const std::string& path : treeOf(root)) {
+    const fs::path at = root / path;
+    std::string& seen = snapshot[path];
+    const std::time_t modified = modificationTime(at);
+    const bool fromTheArchive = modified < kFixtureTime + 86400;
+    seen = fromTheArchive ? "time " + std::to_string(modified) : "made by the run";
+    if (fs::is_directory(fs::symlink_status(at))) continue;
+    const std::string bytes = fileBytes(at.string());
+    seen += ", " + std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+  }
+  return snapshot;
+}
+
+// Members inflated ahead by workers are written, refused, reported and
+// put in place exactly as one thread does it.
+class InflateAheadTest : public UnpackTest {
+ protected:
+  struct RunResult {
+    int status = -1;
+    std::string err;
+    std::map<std::string, std::string> tree;
+  };
+
+  static void expectSame(const RunResult& run, const RunResult& oneThread, const std::string& what) {
+    EXPECT_EQ(run.status, oneThread.status) << what;
+    EXPECT_EQ(run.err, oneThread.err) << what;
+    EXPECT_EQ(run.tree, oneThread.tree) << what;
+  }
+
+  // `before` is written into a fresh destination first; `during` runs
+  // around the run (a file seam, a lock).
+  RunResult runWith(std::optional<unsigned> workers, const std::map<std::string, std::string>& before,
+                    const std::function<int(const std::function<int()>&)>& during, bool readsWhatIsNotBegun = false) {
+    fs::remove_all(dest());
+    fs::create_directory(dest());
+    for (const auto& [name, data] : before) {
+      fs::create_directories((dest() / name).parent_path());
+      writeFileBytes(bytesPath(name), data);
+    }
+    err_.str("");
+    RunResult result;
+    result.status = during([&] { return unpackEvery(workers, readsWhatIsNotBegun); });
+    result.err = err_.str();
+    result.tree = snapshotOf(dest());
+    return result;
+  }
+
+  static int plainly(const std::function<int()>& run) { return run(); }
+
+  // Forty members over four directories: most of them large enough to be
+  // inflated ahead, some stored, some small enough for the run to read.
+  static std::vector<FixtureEntry> members() {
+    std::vector<FixtureEntry> entries;
+    for (int i = 0; i < 40; ++i) {
+      const size_t size = i % 5 == 4 ? 3000 : 17000 + 3000 * static_cast<size_t>(i);
+      entries.push_back({.name = "DIR" + std::to_string(i % 4) + "/M" + std::to_string(i) + ".BIN",
+                         .data = sampleBytes(size, static_cast<unsigned>(100 + i)),
+                         .deflated = i % 3 != 0,
+                         .mtime = kFixtureTime + i});
+    }
+    return entries;
+  }
+};
+
+TEST_F(InflateAheadTest, WorkersChangeNothingThatIsWritten) {
+  std::vector<FixtureEntry> entries = members();
+  entries.insert(entries.begin() + 10, {.name = "../EVIL.TXT", .data = sampleBytes(20000, 9)});
+  entries.insert(entries.begin() + 15, {.name = "DIR2/", .kind = FixtureKind::Directory, .mtime = kFixtureTime - 5});
+  // The same place twice: the later member has the last word.
+  entries.push_back({.name = "dir1/m5.bin", .data = sampleBytes(30000, 10), .mtime = kFixtureTime + 99});
+  makeArchive(entries);
+  const std::map<std::string, std::string> before = {{"DIR3/M7.BIN", "old"}, {"DIR0/m8.bin", "old, other case"}};
+  const RunResult oneThread = runWith(0, before, plainly);
+  ASSERT_EQ(oneThread.status, kExitRefused) << oneThread.err;
+  EXPECT_TRUE(oneThread.tree.contains("DIR0/m8.bin") && !oneThread.tree.contains("DIR0/M8.BIN"));
+  for (const unsigned workers : {1u, 2u, 3u, 8u}) {
+    expectSame(runWith(workers, before, plainly), oneThread, std::to_string(workers) + " workers");
+    // The run reads itself what no worker has begun: the workers pass it by.
+    expectSame(runWith(workers, before, plainly, true), oneThread, std::to_string(workers) + " workers, impatient");
+  }
+}
+
+// A member in the middle fails while the workers have the ones after it
+// in hand: the run ends there as one thread ends it, the members before in
+// place, none after, no scratch file.
+TEST_F(InflateAheadTest, AFailureInTheMiddleEndsTheRunAsInOneThread) {
+  using platform::testing::FaultyFileSeam;
+  const auto withFault = [](FaultyFileSeam::Call call, int nth) {
+    return [=](const std::function<int()>& run) {
+      FaultyFileSeam seam(call, nth, EIO);
+      platform::ScopedFileSeam scoped(seam);
+      return run();
+    };
+  };
+  struct FailureCase {
+    const char* what;
+    std::function<void(std::string&)> damage;  // of the archive's bytes
+    std::function<int(const std::function<int()>&)> during;
+    const char* problem;
+  };
+  const auto flip = [](const char* name) {
+    return [=](std::string& bytes) { bytes[dataOffsetOf(bytes, name) + 500] ^= 0x20; };
+  };
+  const auto intact = [](std::string&) {};
+  const std::vector<FailureCase> cases = {
+      {"stored data changed", flip("DIR3/M15.BIN"), plainly, "DIR3/M15.BIN: cannot be read: ZIP bad CRC"},
+      {"deflated data changed", flip("DIR0/M16.BIN"), plainly, "DIR0/M16.BIN: cannot be read"},
+      {"time not set", intact, withFault(FaultyFileSeam::Call::Time, 17), "DIR0/M16.BIN: cannot be written: Time not set"},
+      {"name not taken", intact, withFault(FaultyFileSeam::Call::Rename, 17),
+       "DIR0/M16.BIN: cannot be written: cannot take its name"},
+  };
+  makeArchive(members());
+  const std::string good = fileBytes(archivePath());
+  for (const FailureCase& c : cases) {
+    std::string bytes = good;
+    c.damage(bytes);
+    writeFileBytes(archivePath(), bytes);
+    const RunResult oneThread = runWith(0, {}, c.during);
+    EXPECT_NE(oneThread.status, kExitAllWritten) << c.what;
+    EXPECT_NE(oneThread.err.find(c.problem), std::string::npos) << c.what << ": " << oneThread.err;
+    EXPECT_FALSE(oneThread.tree.contains("DIR1/M17.BIN")) << c.what;
+    EXPECT_TRUE(oneThread.tree.contains("DIR2/M14.BIN")) << c.what;
+    for (const unsigned workers : {1u, 3u, 8u}) {
+      expectSame(runWith(workers, {}, c.during), oneThread, c.what + (", " + std::to_string(workers)) + " workers");
+      expectNoScratchFiles();
+    }
+  }
+}
+
+// A table another program holds locked stops the run at the end, where
+// files are replaced; the members inflated ahead change nothing of that.
+TEST_F(InflateAheadTest, ALockedFileIsNotReplacedAsInOneThread) {
+  makeArchive(members());
+  const auto whileLocked = [&](const std::function<int()>& run) {
+    const int held = ::open(bytesPath("DIR2/M22.BIN").c_str(), O_RDWR | O_CLOEXEC);
+    ::flock(held, LOCK_EX | LOCK_NB);
+    const int status = run();
+    ::close(held);
+    return status;
+  };
+  const std::map<std::string, std::string> before = {{"DIR2/M22.BIN", "being written"}, {"DIR3/M35.BIN", "old"}};
+  const RunResult oneThread = runWith(0, before, whileLocked);
+  EXPECT_EQ(oneThread.status, kExitWriteFailed);
+  EXPECT_NE(oneThread.err.find("DIR2/M22.BIN: is in use by another program"), std::string::npos) << oneThread.err;
+  expectSame(runWith(3, before, whileLocked), oneThread, "3 workers");
+  expectNoScratchFiles();
 }
 
 }  // namespace

@@ -7,10 +7,20 @@ namespace unpacker {
 namespace {
 
 // Large reads keep the number of system calls small on a 50 MB archive;
-// small ones, when only the headers are read, keep each from reading the
-// data after it.
+// small ones, when only the headers or some members are read, keep each
+// header from reading the data after it, which is skipped.
 constexpr size_t kReadBlockBytes = 256 * 1024;
+constexpr size_t kSomeDataBlockBytes = 16 * 1024;
 constexpr size_t kHeaderBlockBytes = 4 * 1024;
+
+size_t blockBytesFor(ZipReading reading) {
+  switch (reading) {
+    case ZipReading::Data: return kReadBlockBytes;
+    case ZipReading::SomeData: return kSomeDataBlockBytes;
+    case ZipReading::HeadersOnly: break;
+  }
+  return kHeaderBlockBytes;
+}
 
 }  // namespace
 
@@ -21,8 +31,21 @@ ArchiveReader openZip(const std::string& path, std::string& problem, ZipReading 
     return reader;
   }
   archive_read_support_format_zip_seekable(reader.get());
-  const size_t block = reading == ZipReading::Data ? kReadBlockBytes : kHeaderBlockBytes;
-  if (archive_read_open_filename(reader.get(), path.c_str(), block) != ARCHIVE_OK) {
+  if (archive_read_open_filename(reader.get(), path.c_str(), blockBytesFor(reading)) != ARCHIVE_OK) {
+    problem = errorText(reader.get());
+    reader.reset();
+  }
+  return reader;
+}
+
+ArchiveReader openZipFile(int file, std::string& problem, ZipReading reading) {
+  ArchiveReader reader(archive_read_new());
+  if (!reader) {
+    problem = "out of memory";
+    return reader;
+  }
+  archive_read_support_format_zip_seekable(reader.get());
+  if (archive_read_open_fd(reader.get(), file, blockBytesFor(reading)) != ARCHIVE_OK) {
     problem = errorText(reader.get());
     reader.reset();
   }
@@ -40,6 +63,11 @@ EntryKind entryKindOf(archive_entry* entry) {
     case AE_IFIFO: return EntryKind::Fifo;
     default: return EntryKind::Other;
   }
+}
+
+std::optional<std::uint64_t> declaredSize(archive_entry* entry) {
+  if (!archive_entry_size_is_set(entry) || archive_entry_size(entry) < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(archive_entry_size(entry));
 }
 
 std::string errorText(archive* handle, const char* fallback) {
