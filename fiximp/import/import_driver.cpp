@@ -200,11 +200,18 @@ class ConvertingLoop final : public PendingRecords {
     }
   }
 
+  // The records of a chunk in order: each run up to the next record that
+  // has something to show after its append (progress, a data exception, or
+  // the end of memory) in one go, and that record as storeEachRecord
+  // appends it.
   void append(const RecordChunk& chunk) {
-    const size_t bytes = converters_[0]->storedBytes();
     size_t refused = 0;
     for (size_t i = 0; i < chunk.count; ++i) {
-      std::memcpy(loop_.appendRecord(), chunk.stored.data() + i * bytes, bytes);
+      const size_t shown = nextShownAfter(chunk, i, refused);
+      appendRun(chunk, i, shown);
+      if (shown == chunk.count) return;
+      i = shown;
+      std::memcpy(loop_.appendRecord(), storedIn(chunk, i), storedBytes());
       for (; refused < chunk.refused.size() && chunk.refused[refused].record == i; ++refused) {
         const RefusedInChunk& r = chunk.refused[refused];
         loop_.reports.refused(r.field, std::string_view(chunk.shown).substr(r.shownAt, r.shownSize));
@@ -212,6 +219,33 @@ class ConvertingLoop final : public PendingRecords {
       if (i == chunk.outOfMemoryAt) throw std::bad_alloc();
       ++loop_.counts.recordsImported;
     }
+  }
+
+  // The first record from `from` on that has something to show after its
+  // append, or the chunk's count; `refused` is the first refusal not reported.
+  size_t nextShownAfter(const RecordChunk& chunk, size_t from, size_t refused) const {
+    size_t next = chunk.outOfMemoryAt;
+    if (refused < chunk.refused.size()) next = std::min<size_t>(next, chunk.refused[refused].record);
+    if (loop_.watched) {
+      const auto every = static_cast<size_t>(ImportProgress::kEvery);
+      const auto imported = static_cast<size_t>(loop_.counts.recordsImported);
+      next = std::min(next, from + (every - imported % every) % every);
+    }
+    return std::min(next, chunk.count);
+  }
+
+  // Records [from, to) of the chunk appended and counted; the import stops
+  // at one whose append fails, the records before it counted.
+  void appendRun(const RecordChunk& chunk, size_t from, size_t to) {
+    if (from == to) return;
+    const uint64_t appended = appendFilledRecords(loop_.target.table, storedIn(chunk, from), storedBytes(), to - from);
+    loop_.counts.recordsImported += static_cast<long>(appended);
+    if (appended < to - from) stopAtFailedAppend();
+  }
+
+  size_t storedBytes() const { return converters_[0]->storedBytes(); }
+  const uint8_t* storedIn(const RecordChunk& chunk, size_t i) const {
+    return chunk.stored.data() + i * storedBytes();
   }
 
   LoopState<TableTarget>& loop_;

@@ -6,6 +6,7 @@
 // those are settled once, when the caller takes the slots.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -39,6 +40,14 @@ std::span<const FieldSlot> tableFieldSlots(const TableHandle* table);
 // block holding them is already marked for writing back. nullptr when the
 // append fails, with the code in lastTableError as appendBlankRecord sets it.
 uint8_t* appendBlankRecordBytes(TableHandle* table);
+
+// `count` appends at once, record i filled with the `size` bytes (at most
+// recordSize; the rest stays blank) at records + i * size: the table as
+// that many appendBlankRecordBytes, each record filled at once, would
+// leave it, the records of one block copied in one go. The records
+// appended: count, or fewer when an append failed, with the code in
+// lastTableError as appendBlankRecord sets it.
+uint64_t appendFilledRecords(TableHandle* table, const uint8_t* records, size_t size, uint64_t count);
 
 // Lets a thread of the library's own write the blocks the appends of
 // `table` add, a full run (1 MB) at a time, while the caller fills the

@@ -1,6 +1,7 @@
 // Appending blank records: behind the last record of the last block while
 // it has room, else in a new block added at the end of the file.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -113,6 +114,37 @@ int appendRecord(TableHandle& t) {
   return addBlock(t);
 }
 
+// Records of `size` bytes from `from`, each into a slot of `slotSize`
+// bytes from `to`, whose bytes behind `size` are blank already.
+void copyRecords(uint8_t* to, size_t slotSize, const uint8_t* from, size_t size, uint64_t count) {
+  if (size == slotSize) {
+    std::memcpy(to, from, count * size);
+    return;
+  }
+  for (uint64_t i = 0; i < count; ++i) std::memcpy(to + i * slotSize, from + i * size, size);
+}
+
+// Up to `count` records placed behind the last record of the last block
+// (the current one, as after an append), as many as its room takes, each
+// as placeInLastBlock places it and filled from `records`: how many.
+uint64_t placeFilledInLastBlock(TableHandle& t, const uint8_t* records, size_t size, uint64_t count) {
+  const int recordSize = t.header.recordSize;
+  const uint64_t room = std::min<uint64_t>(recordsFrom(t.recordOffset + recordSize, recordSize, t.blockCapacity),
+                                           UINT32_MAX - t.header.recordCount);
+  const uint64_t placed = std::min(count, room);
+  if (placed == 0) return 0;
+  uint8_t* first = currentRecordBytes(t) + recordSize;
+  const size_t slotSize = static_cast<size_t>(recordSize);
+  if (!t.zeroBehindLast) std::memset(first, 0, placed * slotSize);
+  copyRecords(first, slotSize, records, size, placed);
+  t.recordOffset += static_cast<int32_t>(placed * slotSize);
+  storeLe16(t.block.data() + bl::lastRecordOffset, static_cast<uint16_t>(t.recordOffset));
+  t.header.recordCount += static_cast<uint32_t>(placed);
+  t.currentRecord = t.header.recordCount;
+  t.flags |= blockChanged | headerChanged;
+  return placed;
+}
+
 }  // namespace
 
 uint64_t appendRoom(TableHandle* table) {
@@ -163,6 +195,20 @@ long appendBlankRecord(TableHandle* table) {
 uint8_t* appendBlankRecordBytes(TableHandle* table) {
   if (appendBlankRecord(table) < 0) return nullptr;
   return currentRecordBytes(*table);
+}
+
+uint64_t appendFilledRecords(TableHandle* table, const uint8_t* records, size_t size, uint64_t count) {
+  uint64_t appended = 0;
+  while (appended < count) {
+    // The first of a block's run goes through the append, which moves to
+    // the last block, adds a block and commits where that is due.
+    uint8_t* bytes = appendBlankRecordBytes(table);
+    if (bytes == nullptr) break;
+    std::memcpy(bytes, records + appended * size, size);
+    ++appended;
+    appended += placeFilledInLastBlock(*table, records + appended * size, size, count - appended);
+  }
+  return appended;
 }
 
 }  // namespace fiximp

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -580,6 +582,72 @@ TEST_F(TableFaultTest, EveryFailedWriteLosesNoAcceptedRecord) {
     }
     EXPECT_EQ(closeTable(table), 0);
     if (!fired) break;
+  }
+}
+
+// Filled records appended a run at a time leave the table as appending
+// them one at a time, each filled at once, leaves it: behind the last
+// record of a table opened with stray bytes behind it, across blocks, for
+// records as long as the table's and shorter, and when any one write of
+// the appends or of the close fails (the same records kept, the same
+// failure answered).
+TEST_F(TableFaultTest, FilledRecordsAppendAsOneAppendAtATimeWould) {
+  constexpr size_t kCount = 70;  // record 5 of block 1 to block 3
+  for (const size_t size : {size_t{32}, size_t{20}}) {
+    std::vector<uint8_t> records(kCount * size);
+    for (size_t i = 0; i < records.size(); ++i) records[i] = static_cast<uint8_t>(i % 251 + 1);
+    struct Outcome {
+      uint64_t appended = 0;
+      int error = 0;
+      std::vector<uint8_t> file;
+      bool fired = false;
+    };
+    auto appendAll = [&](bool inRuns, int failOn) {
+      Outcome outcome;
+      std::filesystem::remove(sandbox.path("sales.db"));
+      makeSales(5);
+      std::vector<uint8_t> file = bytesOf("sales.db");
+      std::fill(file.begin() + 209 + 6 + 5 * 32, file.begin() + 209 + 6 + 31 * 32, uint8_t{0xEE});  // to the block's end
+      writeBytes(sandbox.path("sales.db"), file);
+      TableHandle* table = openTable("sales");
+      if (table == nullptr) return outcome;
+      FaultyFileSeam seam(FaultyFileSeam::Call::Write, failOn, ENOSPC);
+      std::optional<platform::ScopedFileSeam> scoped;
+      if (failOn > 0) scoped.emplace(seam);
+      if (inRuns) {
+        for (const uint64_t run : {1, 40, 29}) {
+          const uint64_t appended = appendFilledRecords(table, records.data() + outcome.appended * size, size, run);
+          outcome.appended += appended;
+          if (appended < run) break;
+        }
+      } else {
+        for (; outcome.appended < kCount; ++outcome.appended) {
+          uint8_t* bytes = appendBlankRecordBytes(table);
+          if (bytes == nullptr) break;
+          std::memcpy(bytes, records.data() + outcome.appended * size, size);
+        }
+      }
+      outcome.error = lastTableError;
+      if (closeTable(table) != 0) {
+        EXPECT_EQ(closeTable(table), 0);
+      }
+      scoped.reset();
+      outcome.fired = seam.fired();
+      outcome.file = bytesOf("sales.db");
+      return outcome;
+    };
+    for (int failOn = 0;; ++failOn) {
+      SCOPED_TRACE("records of " + std::to_string(size) + " bytes, write " + std::to_string(failOn) + " failing");
+      const Outcome single = appendAll(false, failOn);
+      const Outcome runs = appendAll(true, failOn);
+      if (failOn == 0) {
+        EXPECT_EQ(runs.appended, kCount);
+      }
+      EXPECT_EQ(runs.appended, single.appended);
+      EXPECT_EQ(runs.error, single.error);
+      EXPECT_TRUE(runs.file == single.file);
+      if (failOn > 0 && !single.fired) break;
+    }
   }
 }
 
