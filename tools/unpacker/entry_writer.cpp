@@ -77,14 +77,17 @@ int createScratch(const std::string& scratch) {
 }
 
 // The member's bytes and time into the open file.
-EntryResult fill(MemberData& data, archive_entry* entry, int fd, std::uint64_t declared) {
+EntryResult fillWith(MemberData& data, const std::optional<timespec>& modified, int fd, std::uint64_t declared) {
   EntryResult result = copyData(data, fd, declared);
-  const std::optional<timespec> modified = modificationOf(entry);
   if (result.outcome == EntryOutcome::Written && modified) {
     const timespec times[2] = {*modified, *modified};
     if (platform::fileSeam().futimens(fd, times) != 0) result = systemFailure("Time not set");
   }
   return result;
+}
+
+EntryResult fill(MemberData& data, archive_entry* entry, int fd, std::uint64_t declared) {
+  return fillWith(data, modificationOf(entry), fd, declared);
 }
 
 // Closes a file filled, whose failed write the system may report only now.
@@ -118,9 +121,9 @@ int openUnnamed(const std::string& path, Destination& destination) {
   return -1;
 }
 
-EntryResult writeUnnamed(MemberData& data, archive_entry* entry, int fd, std::uint64_t declared,
-                         const Placement& placement, const std::string& entryName, Destination& destination) {
-  EntryResult result = fill(data, entry, fd, declared);
+// Names an unnamed file filled (when whole), and closes it.
+EntryResult nameUnnamed(int fd, EntryResult result, const Placement& placement, const std::string& entryName,
+                        Destination& destination) {
   if (result.outcome == EntryOutcome::Written) {
     platform::FileSeam& seam = platform::fileSeam();
     if (seam.linkOpenFile(fd, placement.path.c_str()) == 0) {
@@ -140,6 +143,11 @@ EntryResult writeUnnamed(MemberData& data, archive_entry* entry, int fd, std::ui
     }
   }
   return closeFilled(fd, result);
+}
+
+EntryResult writeUnnamed(MemberData& data, archive_entry* entry, int fd, std::uint64_t declared,
+                         const Placement& placement, const std::string& entryName, Destination& destination) {
+  return nameUnnamed(fd, fill(data, entry, fd, declared), placement, entryName, destination);
 }
 
 EntryResult writeUnderScratchName(MemberData& data, archive_entry* entry, std::uint64_t declared,
@@ -192,6 +200,23 @@ EntryResult writeFile(MemberData& data, archive_entry* entry, const Placement& p
 }
 
 }  // namespace
+
+std::optional<timespec> modificationTimeOf(archive_entry* entry) { return modificationOf(entry); }
+
+FilledFile fillUnnamedFile(MemberData& data, const std::optional<timespec>& modified, const std::string& path,
+                           std::uint64_t declared) {
+  const int fd = platform::fileSeam().open(directoryOf(path).c_str(), kUnnamedFileFlags, kFilePermissions);
+  if (fd < 0) return {-1, systemFailure("Create failed"), errno};
+  EntryResult result = fillWith(data, modified, fd, declared);
+  const int error = result.outcome == EntryOutcome::WriteFailed ? errno : 0;
+  return {fd, std::move(result), error};
+}
+
+EntryResult nameFilledFile(FilledFile filled, const Placement& placement, const std::string& entryName,
+                           Destination& destination) {
+  if (filled.fd < 0) return filled.result;
+  return nameUnnamed(filled.fd, std::move(filled.result), placement, entryName, destination);
+}
 
 EntryResult writeEntry(MemberData& data, archive_entry* entry, const Placement& placement,
                        const std::string& entryName, Destination& destination) {

@@ -15,6 +15,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <time.h>
+
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "tools/unpacker/directory_times.h"
@@ -43,5 +47,23 @@ struct EntryResult {
 // `placement` says; `entryName` is its name in the archive.
 EntryResult writeEntry(MemberData& data, archive_entry* entry, const Placement& placement,
                        const std::string& entryName, Destination& destination);
+
+// The entry's modification time; nullopt when the archive has none.
+std::optional<timespec> modificationTimeOf(archive_entry* entry);
+
+// A new member written ahead of its turn (fill_ahead.h) as an unnamed file
+// in the directory of `path`, which exists; fd -1 when none could be made.
+struct FilledFile {
+  int fd = -1;
+  EntryResult result;
+  int error = 0;  // the system's, when the fill failed
+};
+FilledFile fillUnnamedFile(MemberData& data, const std::optional<timespec>& modified, const std::string& path,
+                           std::uint64_t declared);
+
+// Gives a filled file its name at its turn, as writeEntry would, and closes
+// it; a failed fill is only reported.
+EntryResult nameFilledFile(FilledFile filled, const Placement& placement, const std::string& entryName,
+                           Destination& destination);
 
 }  // namespace unpacker

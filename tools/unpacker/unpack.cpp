@@ -1,8 +1,11 @@
 #include "tools/unpacker/unpack.h"
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -14,6 +17,7 @@
 #include "tools/unpacker/destination_scope.h"
 #include "tools/unpacker/entry_check.h"
 #include "tools/unpacker/entry_writer.h"
+#include "tools/unpacker/fill_ahead.h"
 #include "tools/unpacker/inflate_ahead.h"
 #include "tools/unpacker/placement.h"
 #include "tools/unpacker/zip_archive.h"
@@ -67,6 +71,7 @@ int statusOf(EntryOutcome outcome) {
 struct Entries {
   archive* reader;
   InflateAhead& ahead;
+  FillAhead& fill;
   std::size_t index = 0;  // of the entry the reader stands on
 };
 
@@ -101,16 +106,61 @@ int extractEntry(Run& run, Entries& entries, archive_entry* entry, Destination& 
   return run.fail(statusOf(result.outcome), what + result.problem, &name);
 }
 
+// Names the oldest member filled ahead, at its turn; false when it failed
+// (then noted), which ends the run.
+bool nameOldest(Run& run, FillAhead& fill, Destination& destination) {
+  FillAhead::Filled filled = fill.takeOldest();
+  // A worker blocks signals: the size limit it met strikes the run here, at
+  // the member's turn, as it would have struck the run's own write.
+  if (filled.file.error == EFBIG) ::raise(SIGXFSZ);
+  const EntryResult result = nameFilledFile(std::move(filled.file), filled.placement, filled.entryName, destination);
+  if (result.outcome == EntryOutcome::Written) return true;
+  const char* what = result.outcome == EntryOutcome::Damaged ? "cannot be read: " : "cannot be written: ";
+  run.fail(statusOf(result.outcome), what + result.problem, &filled.entryName);
+  return false;
+}
+
+// Names every member in flight; false when one failed.
+bool nameAll(Run& run, FillAhead& fill, Destination& destination) {
+  while (fill.inFlight())
+    if (!nameOldest(run, fill, destination)) return false;
+  return true;
+}
+
+// Hands the entry the reader stands on to the fill workers when it changes
+// nothing but a new file of its own; false when the run is to write it.
+bool handedOver(Entries& entries, archive_entry* entry, Destination& destination) {
+  if (!entries.fill.serves() || destination.unnamedFiles != Destination::UnnamedFiles::Made) return false;
+  if (archive_entry_filetype(entry) != AE_IFREG) return false;
+  const std::optional<std::uint64_t> declared = declaredSize(entry);
+  if (!declared || *declared > kLargestFilledAhead) return false;
+  const char* pathname = archive_entry_pathname(entry);
+  const std::string name = pathname != nullptr ? pathname : "";
+  if (refusalOf(name, entryKindOf(entry))) return false;
+  Placement placement = destination.tree.placementOf(nameParts(name), false);
+  if (!placement.linkOnTheWay.empty() || placement.existingParts + 1 != placement.parts.size() ||
+      entries.fill.holds(placement.path))
+    return false;
+  const std::atomic<bool> never{false};
+  std::optional<InflatedMember> data = inflateMember(entries.reader, *declared, never, {});
+  if (!data) return false;
+  entries.fill.handOver({std::move(placement), name, std::move(*data), modificationTimeOf(entry), *declared});
+  return true;
+}
+
 // The next entry's header; false at the end of the archive or when the
-// archive is damaged (then noted).
-bool nextEntry(Run& run, archive* reader, archive_entry*& entry) {
-  const int status = archive_read_next_header(reader, &entry);
+// archive is damaged (then noted). Members in flight are named before any
+// line about the header, which the run would not reach after their failure.
+bool nextEntry(Run& run, Entries& entries, Destination& destination, archive_entry*& entry) {
+  const int status = archive_read_next_header(entries.reader, &entry);
+  if (status == ARCHIVE_OK) return true;
+  if (!nameAll(run, entries.fill, destination)) return false;
   if (status == ARCHIVE_EOF) return false;
   // A warning concerns the header's extras (a name in another character
   // set); the data is still checked against its checksum.
-  if (status == ARCHIVE_WARN) run.warn(errorText(reader));
-  if (status == ARCHIVE_OK || status == ARCHIVE_WARN) return true;
-  run.fail(kExitDamaged, "damaged archive: " + errorText(reader));
+  if (status == ARCHIVE_WARN) run.warn(errorText(entries.reader));
+  if (status == ARCHIVE_WARN) return true;
+  run.fail(kExitDamaged, "damaged archive: " + errorText(entries.reader));
   return false;
 }
 
@@ -131,18 +181,27 @@ unsigned workersFor(const Request& request, const DeclaredBytes& declared) {
   return request.inflateWorkers.value_or(inflateWorkersFor(declared.ahead));
 }
 
+// Small members are filled ahead where none is inflated ahead.
+unsigned fillWorkersFor(const Request& request, unsigned inflateWorkers) {
+  if (request.member || inflateWorkers > 0) return 0;
+  return request.fillWorkers.value_or(fillWorkersForMachine());
+}
+
 bool endsTheRun(int status) { return status == kExitDamaged || status == kExitWriteFailed; }
 
 void extractEvery(Run& run, Entries& entries, Destination& destination) {
   archive_entry* entry = nullptr;
-  for (; nextEntry(run, entries.reader, entry); ++entries.index) {
+  for (; nextEntry(run, entries, destination, entry); ++entries.index) {
+    if (entries.fill.full() && !nameOldest(run, entries.fill, destination)) return;
+    if (handedOver(entries, entry, destination)) continue;
+    if (!nameAll(run, entries.fill, destination)) return;
     if (endsTheRun(extractEntry(run, entries, entry, destination))) return;
   }
 }
 
 void extractMember(Run& run, Entries& entries, Destination& destination, const std::string& member) {
   archive_entry* entry = nullptr;
-  while (nextEntry(run, entries.reader, entry)) {
+  while (nextEntry(run, entries, destination, entry)) {
     const char* name = archive_entry_pathname(entry);
     if (name != nullptr && namesMember(name, member)) {
       extractEntry(run, entries, entry, destination);
@@ -187,7 +246,8 @@ int unpack(const Request& request, std::string_view programName, std::ostream& e
   // Until the run ends, its destination changes only through it.
   const platform::SoleWriterScope soleWriter;
   Destination destination;
-  Entries entries{reader.get(), ahead};
+  FillAhead fill(fillWorkersFor(request, workers));
+  Entries entries{reader.get(), ahead, fill};
   if (request.member)
     extractMember(run, entries, destination, *request.member);
   else

@@ -32,6 +32,9 @@ struct Request {
   // Threads that inflate members ahead of the writes; chosen from the
   // archive and the machine when unset.
   std::optional<unsigned> inflateWorkers{};
+  // Threads that write new small members ahead of their naming, where none
+  // inflates; chosen from the machine when unset.
+  std::optional<unsigned> fillWorkers{};
   // For tests: every member a worker is given is inflated by it, where the
   // run would read one that its worker has not begun itself.
   bool runWaitsForWorkers = false;

@@ -109,6 +109,9 @@ class UnpackTest : public ::testing::Test {
   fs::path outside() const { return dir_.path() / "outside"; }
   std::string archivePath() const { return (dir_.path() / "a.zip").string(); }
 
+  // The threads that write new small members ahead; as the machine makes it when unset.
+  std::optional<unsigned> fillWorkers_;
+
   void makeArchive(const std::vector<FixtureEntry>& entries) {
     testing::writeZip(archivePath(), entries);
   }
@@ -118,7 +121,8 @@ class UnpackTest : public ::testing::Test {
   // inflate its share unless `readsWhatIsNotBegun`.
   int unpackEvery(std::optional<unsigned> workers = std::nullopt, bool readsWhatIsNotBegun = false) {
     return unpack({.archive = archivePath(), .destination = dest().string(), .member = std::nullopt,
-                   .inflateWorkers = workers, .runWaitsForWorkers = workers.has_value() && !readsWhatIsNotBegun},
+                   .inflateWorkers = workers, .fillWorkers = fillWorkers_,
+                   .runWaitsForWorkers = workers.has_value() && !readsWhatIsNotBegun},
                   "unzip.exe", err_);
   }
   int unpackMember(const std::string& member) {
@@ -600,6 +604,44 @@ TEST_F(InflateAheadTest, AFailureInTheMiddleEndsTheRunAsInOneThread) {
     EXPECT_TRUE(oneThread.tree.contains("DIR2/M14.BIN")) << c.what;
     for (const unsigned workers : {1u, 3u, 8u}) {
       expectSame(runWith(workers, {}, c.during), oneThread, c.what + (", " + std::to_string(workers)) + " workers");
+      expectNoScratchFiles();
+    }
+  }
+}
+
+// Small new members written ahead by the fill workers: the same files,
+// messages and status as one thread, with a failure or a refusal in the
+// middle, a name taken twice in two cases, a directory made on the way.
+TEST_F(InflateAheadTest, SmallMembersFilledAheadEndAsInOneThread) {
+  std::vector<FixtureEntry> entries;
+  for (int i = 0; i < 300; ++i) {
+    std::string name = "D";
+    name.append(std::to_string(i / 100)).append("/F").append(std::to_string(i)).append(".TXT");
+    entries.push_back({.name = name,
+                       .data = sampleBytes(200 + 37 * static_cast<size_t>(i % 50), static_cast<unsigned>(i)),
+                       .deflated = i % 4 != 0,
+                       .mtime = kFixtureTime + i});
+  }
+  entries.insert(entries.begin() + 120, {.name = "d1/f110.txt", .data = sampleBytes(900, 7)});
+  entries.insert(entries.begin() + 150, {.name = "../EVIL.TXT", .data = sampleBytes(300, 9)});
+  makeArchive(entries);
+  const std::string good = fileBytes(archivePath());
+  const auto flip = [](const char* name) {
+    return [=](std::string& bytes) { bytes[dataOffsetOf(bytes, name) + 100] ^= 0x20; };
+  };
+  const std::vector<std::pair<const char*, std::function<void(std::string&)>>> cases = {
+      {"intact", [](std::string&) {}}, {"stored data changed", flip("D1/F140.TXT")},
+      {"deflated data changed", flip("D0/F61.TXT")}};
+  for (const auto& [what, damage] : cases) {
+    std::string bytes = good;
+    damage(bytes);
+    writeFileBytes(archivePath(), bytes);
+    fillWorkers_ = 0;
+    const RunResult oneThread = runWith(0, {}, plainly);
+    EXPECT_NE(oneThread.status, kExitAllWritten) << what;
+    for (const unsigned workers : {1u, 2u, 4u}) {
+      fillWorkers_ = workers;
+      expectSame(runWith(0, {}, plainly), oneThread, what + (", " + std::to_string(workers)) + " fill workers");
       expectNoScratchFiles();
     }
   }
