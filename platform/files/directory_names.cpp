@@ -29,12 +29,6 @@ struct Version {
   }
 };
 
-std::string inCapitals(std::string_view name) {
-  std::string capitals(name);
-  for (char& c : capitals) c = asciiUpper(c);
-  return capitals;
-}
-
 // The names of one directory by their capitals: each set holds every
 // spelling the directory has of them, in byte order.
 class Listing {

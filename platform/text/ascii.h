@@ -3,11 +3,20 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace platform {
 
 constexpr char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// `text` with its letters in capitals: the key by which names are the same
+// in any case.
+inline std::string inCapitals(std::string_view text) {
+  std::string capitals(text);
+  for (char& c : capitals) c = asciiUpper(c);
+  return capitals;
+}
 
 // Whether `text` ends with `capitals` (written in capitals), in any case.
 constexpr bool endsWithInAnyCase(std::string_view text, std::string_view capitals) {

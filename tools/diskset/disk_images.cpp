@@ -26,11 +26,6 @@ FloppyFormat formatOf(DiskSet set) {
   return set == DiskSet::ThreeAndAHalf ? FloppyFormat{1440, "2/18", "0xF0"} : FloppyFormat{1200, "2/15", "0xF9"};
 }
 
-std::string upperCase(std::string name) {
-  for (char& c : name) c = platform::asciiUpper(c);
-  return name;
-}
-
 // FAT cannot hold two names that differ only in case (and mcopy would ask
 // which to keep): the first such pair below `directory`, or "".
 std::string caseClash(const fs::path& directory) {
@@ -38,7 +33,7 @@ std::string caseClash(const fs::path& directory) {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(directory, error)) {
     const std::string name = entry.path().filename().string();
-    if (!seen.insert(upperCase(name)).second) return (directory / name).string();
+    if (!seen.insert(platform::inCapitals(name)).second) return (directory / name).string();
     if (entry.is_directory(error))
       if (std::string clash = caseClash(entry.path()); !clash.empty()) return clash;
   }

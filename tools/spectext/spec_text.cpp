@@ -39,12 +39,6 @@ std::array<std::string_view, 4> fieldSpecValues(const FieldSpec& field) {
           field.fieldLength.view()};
 }
 
-bool sameInAnyCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return platform::asciiUpper(x) == platform::asciiUpper(y);
-  });
-}
-
 void appendPadded(std::string& line, std::string_view text, size_t width) {
   line += text;
   line.append(width - std::min(width, shownWidth(text)), ' ');
@@ -96,9 +90,9 @@ class SpecTextReader {
     std::vector<std::string> values;
     std::string problem;
     if (!parseValues(text.substr(colon + 1), values, problem)) return fail(problem);
-    if (sameInAnyCase(label, kFieldLabel)) return readFieldSpec(values);
+    if (platform::sameInAnyCase(label, kFieldLabel)) return readFieldSpec(values);
     for (size_t i = 0; i < kTableSourceLabels.size(); ++i)
-      if (sameInAnyCase(label, kTableSourceLabels[i])) return readTableSource(i, values);
+      if (platform::sameInAnyCase(label, kTableSourceLabels[i])) return readTableSource(i, values);
     return fail("unknown label \"" + std::string(label) +
                 "\": the labels are Table Name, Action, Source File Name, Record Length and Field");
   }

@@ -72,18 +72,12 @@ std::optional<std::string> refusalOf(std::string_view name, EntryKind kind) {
   return refusalOfKind(kind);
 }
 
-bool sameInAnyCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return platform::asciiUpper(x) == platform::asciiUpper(y);
-         });
-}
-
 bool namesMember(std::string_view entryName, std::string_view member) {
   const std::vector<std::string> entry = nameParts(entryName);
   const std::vector<std::string> wanted = nameParts(member);
   return entry.size() == wanted.size() &&
          std::equal(entry.begin(), entry.end(), wanted.begin(),
-                    [](const std::string& a, const std::string& b) { return sameInAnyCase(a, b); });
+                    [](const std::string& a, const std::string& b) { return platform::sameInAnyCase(a, b); });
 }
 
 }  // namespace unpacker

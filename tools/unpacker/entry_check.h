@@ -24,10 +24,6 @@ std::string joinParts(const std::vector<std::string>& parts);
 // link", ...), or nullopt when it may be.
 std::optional<std::string> refusalOf(std::string_view name, EntryKind kind);
 
-// Two names compared as DOS compares them: ASCII letters without regard to
-// case, every other byte as it is.
-bool sameInAnyCase(std::string_view a, std::string_view b);
-
 // True when an entry's name names `member` as DOS would: the same parts,
 // letters compared without regard to case, a leading slash of the member
 // ignored.

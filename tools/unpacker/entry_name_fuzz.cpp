@@ -38,16 +38,10 @@ void checkAccepted(const std::string& name, EntryKind kind) {
   if (path.front() == '/' || unpacker::nameParts(path) != parts) std::abort();
 }
 
-std::string inCapitals(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = platform::asciiUpper(c);
-  return out;
-}
-
 void checkMemberMatching(const std::string& name, const std::string& member) {
   if (unpacker::namesMember(name, member) != unpacker::namesMember(member, name)) std::abort();
-  if (!unpacker::namesMember(name, inCapitals(name))) std::abort();
-  if (unpacker::sameInAnyCase(name, member) && !unpacker::namesMember(name, member)) std::abort();
+  if (!unpacker::namesMember(name, platform::inCapitals(name))) std::abort();
+  if (platform::sameInAnyCase(name, member) && !unpacker::namesMember(name, member)) std::abort();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/files/file_seam.h"
 #include "platform/process/worker_thread.h"
+#include "platform/text/ascii.h"
 
 namespace unpacker {
 
@@ -17,12 +18,7 @@ unsigned fillWorkersForMachine() {
   return cores > 1 ? std::min(2u, cores - 1) : 0;  // more only contend in the file system
 }
 
-std::string FillAhead::folded(const std::string& path) {
-  std::string key = path;
-  for (char& c : key)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return key;
-}
+bool FillAhead::holds(const std::string& path) const { return paths_.contains(platform::inCapitals(path)); }
 
 FillAhead::~FillAhead() {
   {
@@ -48,7 +44,7 @@ bool FillAhead::startWorkers() {
 void FillAhead::handOver(Member member) {
   auto job = std::make_unique<Job>();
   job->member = std::move(member);
-  paths_.insert(folded(job->member.placement.path));
+  paths_.insert(platform::inCapitals(job->member.placement.path));
   if (threads_.empty() && !startWorkers()) {
     InflatedData data(job->member.data);
     job->file = fillUnnamedFile(data, job->member.modified, job->member.placement.path, job->member.declared);
@@ -84,7 +80,7 @@ FillAhead::Filled FillAhead::takeOldest() {
     job = std::move(members_.front());
     members_.pop_front();
   }
-  paths_.erase(paths_.find(folded(job->member.placement.path)));
+  paths_.erase(paths_.find(platform::inCapitals(job->member.placement.path)));
   return {std::move(job->member.placement), std::move(job->member.entryName), std::move(job->file)};
 }
 

@@ -64,7 +64,7 @@ class FillAhead {
   bool inFlight() const { return !members_.empty(); }
   bool full() const { return members_.size() >= kInFlight; }
   // Whether a member in flight goes to `path`, in any case of letters.
-  bool holds(const std::string& path) const { return paths_.contains(folded(path)); }
+  bool holds(const std::string& path) const;
 
   void handOver(Member member);
   // The oldest member in flight, waited for until filled.
@@ -76,7 +76,6 @@ class FillAhead {
     FilledFile file;
     bool done = false;
   };
-  static std::string folded(const std::string& path);
   bool startWorkers();
   void giveBatch();
   static constexpr std::size_t kBatch = 16;
