@@ -10,9 +10,8 @@ namespace unpacker {
 namespace {
 
 std::uint64_t declaredSizeOf(archive_entry* entry) {
-  if (archive_entry_filetype(entry) != AE_IFREG || !archive_entry_size_is_set(entry)) return 0;
-  const la_int64_t size = archive_entry_size(entry);
-  return size > 0 ? static_cast<std::uint64_t>(size) : 0;
+  if (archive_entry_filetype(entry) != AE_IFREG) return 0;
+  return declaredSize(entry).value_or(0);
 }
 
 bool wanted(const Request& request, archive_entry* entry) {

@@ -22,34 +22,33 @@ size_t blockBytesFor(ZipReading reading) {
   return kHeaderBlockBytes;
 }
 
-}  // namespace
-
-ArchiveReader openZip(const std::string& path, std::string& problem, ZipReading reading) {
+// A ZIP reader opened by `open` (by name or by descriptor).
+template <typename Open>
+ArchiveReader openZipWith(std::string& problem, Open open) {
   ArchiveReader reader(archive_read_new());
   if (!reader) {
     problem = "out of memory";
     return reader;
   }
   archive_read_support_format_zip_seekable(reader.get());
-  if (archive_read_open_filename(reader.get(), path.c_str(), blockBytesFor(reading)) != ARCHIVE_OK) {
+  if (open(reader.get()) != ARCHIVE_OK) {
     problem = errorText(reader.get());
     reader.reset();
   }
   return reader;
 }
 
+}  // namespace
+
+ArchiveReader openZip(const std::string& path, std::string& problem, ZipReading reading) {
+  return openZipWith(problem, [&](archive* reader) {
+    return archive_read_open_filename(reader, path.c_str(), blockBytesFor(reading));
+  });
+}
+
 ArchiveReader openZipFile(int file, std::string& problem, ZipReading reading) {
-  ArchiveReader reader(archive_read_new());
-  if (!reader) {
-    problem = "out of memory";
-    return reader;
-  }
-  archive_read_support_format_zip_seekable(reader.get());
-  if (archive_read_open_fd(reader.get(), file, blockBytesFor(reading)) != ARCHIVE_OK) {
-    problem = errorText(reader.get());
-    reader.reset();
-  }
-  return reader;
+  return openZipWith(problem,
+                     [&](archive* reader) { return archive_read_open_fd(reader, file, blockBytesFor(reading)); });
 }
 
 EntryKind entryKindOf(archive_entry* entry) {
