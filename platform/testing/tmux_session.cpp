@@ -266,16 +266,7 @@ bool isSgr(std::string_view parameters) {
 
 }  // namespace
 
-TerminalStyle styleOf(const StyledCell& cell) {
-  TerminalStyle style;
-  style.foreground = cell.foreground;
-  style.background = cell.background;
-  style.bold = cell.bold;
-  style.blink = cell.blink;
-  style.reverse = cell.reverse;
-  style.underline = cell.underline;
-  return style;
-}
+TerminalStyle styleOf(const StyledCell& cell) { return cell; }
 
 std::vector<std::vector<StyledCell>> parseStyledCapture(std::string_view capture) {
   std::vector<std::vector<StyledCell>> rows;

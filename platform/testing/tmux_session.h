@@ -37,14 +37,9 @@ inline constexpr int kDirectColour = -2;
 // What `capture-pane -e` says about one cell. Colours are terminal colour
 // numbers: 0-7 (SGR 30-37, 40-47), 8-15 the bright ones (90-97, 100-107),
 // up to 255 from the 256-colour palette; -1 is the terminal's default.
-struct StyledCell {
+struct StyledCell : TerminalStyle {
   std::string text;  // the cell's character as UTF-8
-  int foreground = -1;
-  int background = -1;
-  bool bold = false;
-  bool blink = false;
-  bool reverse = false;
-  bool underline = false;
+  bool operator==(const StyledCell&) const = default;
 };
 
 // The cell's style in the terms that platform::terminalStyle gives.
