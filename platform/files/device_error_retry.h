@@ -52,8 +52,14 @@ template <typename Operation, typename FailedDrive>
 auto retryDeviceErrors(Operation&& operation, FailedDrive&& failedDrive) {
   for (;;) {
     auto result = operation();
-    if (!isFailure(result) || !deviceErrorHandlerInstalled()) return result;
+    if (!isFailure(result)) return result;
+    // Taken at once: even the first look at the handler may change errno (a
+    // thread that waits for another to set up the handler's state).
     const int error = errno;
+    if (!deviceErrorHandlerInstalled()) {
+      errno = error;
+      return result;
+    }
     const std::optional<int> drive = failedDrive(error);
     const bool retry = drive && askDeviceErrorHandler(DeviceError{*drive, error});
     errno = error;

@@ -25,8 +25,12 @@ constexpr int kUnnamedFileFlags = O_TMPFILE | O_WRONLY | O_CLOEXEC;
 
 using UnnamedFiles = Destination::UnnamedFiles;
 
+// errno stays the system's, for a caller that passes it on.
 EntryResult systemFailure(const std::string& what) {
-  return {EntryOutcome::WriteFailed, what + " (" + std::strerror(errno) + ")"};
+  const int error = errno;
+  EntryResult failure{EntryOutcome::WriteFailed, what + " (" + std::strerror(error) + ")"};
+  errno = error;
+  return failure;
 }
 
 EntryResult growsPast(std::uint64_t declared) {

@@ -181,13 +181,10 @@ unsigned workersFor(const Request& request, const DeclaredBytes& declared) {
   return request.inflateWorkers.value_or(inflateWorkersFor(declared.ahead));
 }
 
-// Small members are filled ahead where none is inflated ahead, only when
-// asked for: under a file size limit a run with fill workers can end with a
-// write failure where one thread is stopped by the limit's signal, which is
-// not yet understood, so runs keep one thread by default.
+// Small members are filled ahead where none is inflated ahead.
 unsigned fillWorkersFor(const Request& request, unsigned inflateWorkers) {
   if (request.member || inflateWorkers > 0) return 0;
-  return request.fillWorkers.value_or(0);
+  return request.fillWorkers.value_or(fillWorkersForMachine());
 }
 
 bool endsTheRun(int status) { return status == kExitDamaged || status == kExitWriteFailed; }
