@@ -39,7 +39,10 @@ struct RecordChunk {
 
 class ChunkConverter {
  public:
-  static constexpr size_t kChunkRecords = 8192;
+  // The import's three converters hold six chunks: of 5,461 records, they
+  // take about 2.3 MB for records of 40 columns, and each turn of a
+  // converter stays short enough that none keeps the import waiting long.
+  static constexpr size_t kChunkRecords = 5461;
 
   // Records of `recordLength` columns, converted by `plan` into records
   // whose fields lie within their first `storedBytes` bytes. Throws

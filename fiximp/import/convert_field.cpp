@@ -19,7 +19,7 @@ using field_scan::TrimmedField;
 
 // One buffer for the texts a conversion has to rewrite (up to 255
 // characters and a NUL), one for each thread that converts (a batch import
-// converts on two). Most conversions change nothing: their texts are the
+// converts on three). Most conversions change nothing: their texts are the
 // field's own columns in the record.
 thread_local char fieldBuffer[kFieldBufferChars + 1];
 

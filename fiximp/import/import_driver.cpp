@@ -139,13 +139,14 @@ size_t storedBytesOf(std::span<const FieldSlot> slots) {
 }
 
 // The batch loop with the fields converted on other threads: chunk n goes
-// to converter n % 2; it is read while the two chunks before it are
+// to converter n % 3; it is read while the three chunks before it are
 // converted, and appended once it has been handed over. Records, data
 // exceptions, progress and every stop come in the order, and at the
-// record, of storeEachRecord.
+// record, of storeEachRecord. Three converters: with two, the import's
+// own thread would wait for them.
 class ConvertingLoop final : public PendingRecords {
  public:
-  static constexpr uint64_t kConverters = 2;
+  static constexpr uint64_t kConverters = 3;
 
   using Converters = std::array<ChunkConverter*, kConverters>;
 
@@ -271,7 +272,9 @@ class ConvertingLoop final : public PendingRecords {
     }
   }
   if (!converters[ConvertingLoop::kConverters - 1]) return storeEachRecord(loop, reader);
-  ConvertingLoop(loop, {&*converters[0], &*converters[1]}, reader).run();
+  ConvertingLoop::Converters started{};
+  for (size_t i = 0; i < started.size(); ++i) started[i] = &*converters[i];
+  ConvertingLoop(loop, started, reader).run();
 }
 
 [[gnu::always_inline]] inline void storeRecords(LoopState<DryRunTarget>& loop, SourceRecordReader& reader) {
