@@ -88,6 +88,12 @@ EntryResult writeFrom(Entries& entries, archive_entry* entry, const Placement& p
   return writeEntry(data, entry, placement, name, destination);
 }
 
+// Notes the member `name` that was not written, and why: its status.
+int noteUnwritten(Run& run, const EntryResult& result, const std::string& name) {
+  const char* what = result.outcome == EntryOutcome::Damaged ? "cannot be read: " : "cannot be written: ";
+  return run.fail(statusOf(result.outcome), what + result.problem, &name);
+}
+
 // The entry the reader stands on: refused, or written to its place.
 int extractEntry(Run& run, Entries& entries, archive_entry* entry, Destination& destination) {
   // A copy: the header's own goes with the next entry.
@@ -102,8 +108,7 @@ int extractEntry(Run& run, Entries& entries, archive_entry* entry, Destination& 
                     &name);
   const EntryResult result = writeFrom(entries, entry, placement, name, destination);
   if (result.outcome == EntryOutcome::Written) return kExitAllWritten;
-  const char* what = result.outcome == EntryOutcome::Damaged ? "cannot be read: " : "cannot be written: ";
-  return run.fail(statusOf(result.outcome), what + result.problem, &name);
+  return noteUnwritten(run, result, name);
 }
 
 // Names the oldest member filled ahead, at its turn; false when it failed
@@ -115,8 +120,7 @@ bool nameOldest(Run& run, FillAhead& fill, Destination& destination) {
   if (filled.file.error == EFBIG) ::raise(SIGXFSZ);
   const EntryResult result = nameFilledFile(std::move(filled.file), filled.placement, filled.entryName, destination);
   if (result.outcome == EntryOutcome::Written) return true;
-  const char* what = result.outcome == EntryOutcome::Damaged ? "cannot be read: " : "cannot be written: ";
-  run.fail(statusOf(result.outcome), what + result.problem, &filled.entryName);
+  noteUnwritten(run, result, filled.entryName);
   return false;
 }
 
@@ -158,8 +162,10 @@ bool nextEntry(Run& run, Entries& entries, Destination& destination, archive_ent
   if (status == ARCHIVE_EOF) return false;
   // A warning concerns the header's extras (a name in another character
   // set); the data is still checked against its checksum.
-  if (status == ARCHIVE_WARN) run.warn(errorText(entries.reader));
-  if (status == ARCHIVE_WARN) return true;
+  if (status == ARCHIVE_WARN) {
+    run.warn(errorText(entries.reader));
+    return true;
+  }
   run.fail(kExitDamaged, "damaged archive: " + errorText(entries.reader));
   return false;
 }
